@@ -1,0 +1,37 @@
+#include "app/language.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTranslator>
+
+uint readLanguage(QSettings &store)
+{
+    const bool russianInstaller =
+        store.value(QStringLiteral("Installer Language"), QStringLiteral("1049")).toString()
+        == QLatin1String("1049");
+    return store.value(QStringLiteral("language"), russianInstaller ? 1u : 0u).toUInt();
+}
+
+QString translationFileName(uint language)
+{
+    switch (language) {
+    case 0:
+        return QStringLiteral("quorvel_en.qm");
+    case 1:
+        return QStringLiteral("quorvel_ru.qm");
+    default:
+        return {};
+    }
+}
+
+bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders)
+{
+    const QString fileName = translationFileName(language);
+    if (fileName.isEmpty())
+        return false;
+    for (const QString &folder : folders) {
+        if (translator.load(QDir(folder).filePath(fileName)))
+            return true;
+    }
+    return false;
+}

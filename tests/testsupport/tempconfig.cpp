@@ -1,0 +1,25 @@
+#include "testsupport/tempconfig.h"
+
+#include <QSettings>
+
+TempConfig::TempConfig()
+    : previous(qgetenv("XDG_CONFIG_HOME"))
+    , hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    // QSettings caches the config path once per process; clearing it makes it look again.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+}
+
+TempConfig::~TempConfig()
+{
+    if (hadPrevious)
+        qputenv("XDG_CONFIG_HOME", previous);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TempConfig::settingsFile() const
+{
+    return dir.path() + QStringLiteral("/nadrix/quorvel.conf");
+}

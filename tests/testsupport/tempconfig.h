@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+// Points XDG_CONFIG_HOME (and so QSettings' per-user store) at a fresh temporary folder
+// for the life of the object, so no test ever touches the user's real settings.
+class TempConfig
+{
+public:
+    TempConfig();
+    ~TempConfig();
+    QString path() const { return dir.path(); }
+    // The settings file QSettings uses for organisation "nadrix", application "quorvel".
+    QString settingsFile() const;
+
+private:
+    QTemporaryDir dir;
+    QByteArray previous;
+    bool hadPrevious = false;
+};
