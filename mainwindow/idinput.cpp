@@ -26,13 +26,13 @@ void quorvel::onIdTextChanged(const QString &text)
 void quorvel::onEditingFinished()
 {
     // The watch then finds the field's own text and leaves the field alone.
-    if (watchClipboard)
+    if (prefs.watchClipboard)
         QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
 }
 
 void quorvel::onTimer()
 {
-    if (!watchClipboard || ui.leID->hasFocus())
+    if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
     const QString id = idFromClipboard(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
                                        ui.leID->text(), currentId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/preferences.h"
 #include "mainwindow/quorvelform.h"
 #include "net/servicehost.h"
 
@@ -8,6 +9,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+class MouseFilter;
 class QAction;
 class QMenu;
 
@@ -16,6 +18,7 @@ class quorvel final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(quorvel)
+    friend class MouseFilter;
 
 public:
     explicit quorvel(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
@@ -23,18 +26,27 @@ public:
 
     // The services every address is built from; tests point them elsewhere.
     void setServiceHosts(const ServiceHosts &hosts) { serviceHosts = hosts; }
+    const Preferences &preferences() const { return prefs; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void onIdTextChanged(const QString &text);
     void onbClose();
     void onbMinimize();
+    void onbAbout();
     void onbFunc();
     void onTimer();
     void onEditingFinished();
+    void updatePos();
     void createActions();
     void createTrayIcon();
     void setIcon();
+    void loadSettings();
+    void saveSettings();
     void showLinks();
     void showWins();
     void on_tbFriends_clicked();
@@ -42,9 +54,12 @@ public slots:
     void on_tbNotes_clicked();
     void on_tbPhotoWith_clicked();
     void on_tbPhoto_clicked();
+    void onOnlineHelp();
 
 private:
     void openLink(int button);
+    void applyStayOnTop(QWidget *window);
+    int onlineInterval() const { return onlinePeriodMs(prefs.onlineStatusPeriod); }
 
     int posX = 300;
     int posY = 200;
@@ -60,21 +75,13 @@ private:
     QTimer clipboardTimer;
     QTimer onlineTimer;
     QString currentId;
-    QString userLogin;
-    QString userPassword;
-    bool hideOnClose = true;
-    bool watchClipboard = true;
-    bool alwaysTop = true;
-    bool checkOnlineStatus = false;
-    bool useInfo = true;
-    bool infoVisible = false;
+    // The in-memory copy of the settings; the window position lives in posX and posY.
+    Preferences prefs;
     bool favChanged = false;
     bool funcMode = false;
-    bool ownLogin = true;
-    bool storePass = false;
-    uint onlineStatusPeriod = 1;
     int onlineIndex = 0;
-    uint language = 1;
+    QRect availRect;
+    MouseFilter *mouseFilter = nullptr;
     ServiceHosts serviceHosts = ServiceHosts::fromBuild();
 };
 
