@@ -27,6 +27,7 @@ public:
     // The services every address is built from; tests point them elsewhere.
     void setServiceHosts(const ServiceHosts &hosts) { serviceHosts = hosts; }
     const Preferences &preferences() const { return prefs; }
+    bool isOnlineTimerActive() const { return onlineTimer.isActive(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
