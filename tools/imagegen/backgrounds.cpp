@@ -53,8 +53,14 @@ void title(QPainter &p, const QPointF &baseline, qreal size, const QColor &colou
 
 void people(QPainter &p)
 {
-    const struct { QPointF head; qreal r; QColor colour; } crowd[] = {
-        {{40, 60}, 8, mist}, {{96, 58}, 8, mist}, {{68, 54}, 10, sky},
+    const struct {
+        QPointF head;
+        qreal r;
+        QColor colour;
+    } crowd[] = {
+        { { 40, 60 }, 8, mist },
+        { { 96, 58 }, 8, mist },
+        { { 68, 54 }, 10, sky },
     };
     p.save();
     p.setClipRect(QRectF(0, 40, 200, 55));
