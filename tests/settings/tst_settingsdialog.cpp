@@ -169,7 +169,7 @@ void TestSettingsDialog::runDialogResult()
     QVERIFY(!run.stuck);
     QCOMPARE(run.result, result);
     QVERIFY(!dialog.isVisible());
-    // The caller reads the edit back after every ending but Cancel.
+    // The dialog keeps the edit whatever the ending; only the result tells the caller to use it.
     QVERIFY(!dialog.ui.cbClipboard->isChecked());
 }
 
