@@ -39,7 +39,8 @@ void badge(QPainter &p, const QRectF &box)
     p.setPen(pen(blueDark, 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(box, box.width() * 0.22, box.width() * 0.22);
-    mark(p, box.translated(0, box.height() * 0.03), blue);
+    const qreal inset = box.width() * 0.08;
+    mark(p, box.adjusted(inset, inset, -inset, -inset).translated(0, box.height() * 0.02), blue);
 }
 
 void title(QPainter &p, const QPointF &baseline, qreal size, const QColor &colour)
@@ -53,8 +54,14 @@ void title(QPainter &p, const QPointF &baseline, qreal size, const QColor &colou
 
 void people(QPainter &p)
 {
-    const struct { QPointF head; qreal r; QColor colour; } crowd[] = {
-        {{40, 60}, 8, mist}, {{96, 58}, 8, mist}, {{68, 54}, 10, sky},
+    const struct {
+        QPointF head;
+        qreal r;
+        QColor colour;
+    } crowd[] = {
+        { { 40, 60 }, 8, mist },
+        { { 96, 58 }, 8, mist },
+        { { 68, 54 }, 10, sky },
     };
     p.save();
     p.setClipRect(QRectF(0, 40, 200, 55));
@@ -116,7 +123,10 @@ void paintNoPhoto(QPainter &p)
     p.setClipRect(frame);
     p.setPen(Qt::NoPen);
     p.setBrush(mist.darker(108));
-    p.drawPath(person(QPointF(50, 54), 19));
+    QPainterPath figure = person(QPointF(50, 54), 19);
+    QPainterPath chest;
+    chest.addRect(50 - 1.9 * 19, 54 + 1.25 * 19 + 1.8 * 19 - 0.5, 3.8 * 19, 134);
+    p.drawPath(figure.united(chest));
     p.setClipping(false);
     p.setPen(QPen(mist.darker(115), 1));
     p.setBrush(Qt::NoBrush);

@@ -34,9 +34,9 @@ void photo(QPainter &p, const QRectF &frame)
     p.setBrush(blue);
     p.drawPath(hills);
     p.setBrush(gold);
-    p.drawEllipse(QPointF(picture.right() - picture.width() * 0.2,
-                          picture.top() + picture.height() * 0.25),
-                  picture.height() * 0.13, picture.height() * 0.13);
+    p.drawEllipse(
+        QPointF(picture.right() - picture.width() * 0.2, picture.top() + picture.height() * 0.25),
+        picture.height() * 0.13, picture.height() * 0.13);
 }
 
 void whitePerson(QPainter &p, QPointF head, qreal r, qreal opacity = 1)
@@ -51,9 +51,8 @@ void whitePerson(QPainter &p, QPointF head, qreal r, qreal opacity = 1)
 
 void playTriangle(QPainter &p, const QPointF &centre, qreal size, const QColor &colour)
 {
-    const QPointF points[] = {centre + QPointF(-size * 0.4, -size * 0.55),
-                              centre + QPointF(size * 0.6, 0),
-                              centre + QPointF(-size * 0.4, size * 0.55)};
+    const QPointF points[] = { centre + QPointF(-size * 0.4, -size * 0.55),
+        centre + QPointF(size * 0.6, 0), centre + QPointF(-size * 0.4, size * 0.55) };
     p.setPen(pen(colour, 1.2));
     p.setBrush(colour);
     p.drawPolygon(points, 3);
@@ -92,11 +91,11 @@ void pencil(QPainter &p)
     p.setPen(pen(blueDark, 0.8));
     p.setBrush(gold);
     p.drawRect(QRectF(-2.6, -12, 5.2, 14));
-    const QPointF tip[] = {{-2.6, 2}, {2.6, 2}, {0, 7}};
+    const QPointF tip[] = { { -2.6, 2 }, { 2.6, 2 }, { 0, 7 } };
     p.setBrush(QColor(0xf6, 0xdc, 0xb0));
     p.drawPolygon(tip, 3);
     p.setBrush(blueDark);
-    const QPointF lead[] = {{-0.9, 5.3}, {0.9, 5.3}, {0, 7}};
+    const QPointF lead[] = { { -0.9, 5.3 }, { 0.9, 5.3 }, { 0, 7 } };
     p.drawPolygon(lead, 3);
     p.restore();
 }
@@ -148,7 +147,7 @@ void paintLinkNotes(QPainter &p)
     p.setBrush(Qt::white);
     p.drawPath(page);
     p.setBrush(mist);
-    const QPointF fold[] = {{29, 9.5}, {29, 16}, {35.5, 16}};
+    const QPointF fold[] = { { 29, 9.5 }, { 29, 16 }, { 35.5, 16 } };
     p.drawPolygon(fold, 3);
     p.setPen(pen(blue, 1.6));
     for (qreal y = 19; y <= 34; y += 4.5)
@@ -232,7 +231,7 @@ void paintLinkApps(QPainter &p)
     background(p);
     p.setPen(pen(blueDark, 0.8));
     p.setBrush(Qt::white);
-    const qreal cells[][2] = {{10.5, 10.5}, {10.5, 25.5}, {25.5, 25.5}};
+    const qreal cells[][2] = { { 10.5, 10.5 }, { 10.5, 25.5 }, { 25.5, 25.5 } };
     for (const auto &cell : cells)
         p.drawRoundedRect(QRectF(cell[0], cell[1], 12, 12), 3, 3);
     p.setPen(pen(Qt::white, 2.6));

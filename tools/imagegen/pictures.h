@@ -8,8 +8,7 @@ class QPainter;
 
 // One picture of the program: its file name, its size in pixels and the function that
 // paints it in those pixel coordinates (the caller scales the painter for @2x).
-struct Picture
-{
+struct Picture {
     const char *fileName;
     QSize size;
     void (*paint)(QPainter &);

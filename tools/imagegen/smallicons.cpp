@@ -14,7 +14,7 @@ void arrowHead(QPainter &p, const QPointF &tip, qreal angleDegrees, qreal size)
     const qreal a = qDegreesToRadians(angleDegrees);
     const QPointF back(-qCos(a) * size, -qSin(a) * size);
     const QPointF side(-qSin(a) * size * 0.75, qCos(a) * size * 0.75);
-    const QPointF points[] = {tip, tip + back + side, tip + back - side};
+    const QPointF points[] = { tip, tip + back + side, tip + back - side };
     p.setPen(pen(p.pen().color(), 1));
     p.setBrush(p.pen().color());
     p.drawPolygon(points, 3);
@@ -24,7 +24,7 @@ void verticalArrow(QPainter &p, bool up)
 {
     const qreal sign = up ? -1 : 1;
     const QPointF tip(10, 10 + sign * 7.5);
-    const QPointF points[] = {tip, tip + QPointF(6.5, -sign * 7), tip + QPointF(-6.5, -sign * 7)};
+    const QPointF points[] = { tip, tip + QPointF(6.5, -sign * 7), tip + QPointF(-6.5, -sign * 7) };
     p.setPen(pen(blueDark, 1));
     p.setBrush(blue);
     p.drawPolygon(points, 3);
@@ -94,7 +94,7 @@ void paintSmallNew(QPainter &p)
     p.setBrush(Qt::white);
     p.drawPath(page);
     p.setBrush(mist);
-    const QPointF fold[] = {{11.5, 1.5}, {11.5, 6.5}, {16.5, 6.5}};
+    const QPointF fold[] = { { 11.5, 1.5 }, { 11.5, 6.5 }, { 16.5, 6.5 } };
     p.drawPolygon(fold, 3);
 }
 
@@ -111,7 +111,7 @@ void paintSmallLoad(QPainter &p)
     p.setPen(pen(blueDark, 1));
     p.setBrush(blue);
     p.drawPath(back);
-    const QPointF flap[] = {{4.5, 8.5}, {19, 8.5}, {15.5, 16.5}, {1.5, 16.5}};
+    const QPointF flap[] = { { 4.5, 8.5 }, { 19, 8.5 }, { 15.5, 16.5 }, { 1.5, 16.5 } };
     p.setBrush(sky);
     p.drawPolygon(flap, 4);
 }
@@ -164,7 +164,7 @@ void paintSmallStatus(QPainter &p)
     lamp(p, QPointF(10, 10), 3.8, green);
     p.setPen(pen(blue, 1.5));
     p.setBrush(Qt::NoBrush);
-    for (qreal radius : {6.3, 9.0}) {
+    for (qreal radius : { 6.3, 9.0 }) {
         const QRectF ring(10 - radius, 10 - radius, radius * 2, radius * 2);
         p.drawArc(ring, -40 * 16, 80 * 16);
         p.drawArc(ring, 140 * 16, 80 * 16);
