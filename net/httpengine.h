@@ -29,6 +29,7 @@ public:
     void abort();
     // The body of the request that finished last; emptied by the call.
     QByteArray readAll() { return std::exchange(finishedBody, {}); }
+    bool hasPendingRequests() const { return !transfers.empty(); }
     // Milliseconds without a received byte after which a request fails.
     void setTransferTimeout(int milliseconds) { transferTimeout = milliseconds; }
 

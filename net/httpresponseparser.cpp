@@ -133,8 +133,10 @@ bool HttpResponseParser::readChunks()
             if (!takeLine(&line))
                 return true;
             const qsizetype extension = line.indexOf(';');
+            if (extension >= 0)
+                line.truncate(extension);
             bool ok = false;
-            remaining = line.left(extension).trimmed().toLongLong(&ok, 16);
+            remaining = line.trimmed().toLongLong(&ok, 16);
             if (!ok || remaining < 0)
                 return false;
             chunkStep = remaining == 0 ? ChunkStep::Trailer : ChunkStep::Data;
