@@ -15,6 +15,7 @@ private slots:
     void initTestCase()
     {
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        quorvel::setWorkingListFolder(config.path());
         window = new quorvel;
         field = window->findChild<QLineEdit *>(QStringLiteral("leID"));
     }

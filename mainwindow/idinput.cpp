@@ -18,6 +18,8 @@ void quorvel::onIdTextChanged(const QString &text)
     if (!id.isEmpty() && id != currentId) {
         currentId = id;
         showLinks();
+        if (!ui.leID->hasFocus() && prefs.useInfo)
+            userInfo.setUser(currentId, true);
     }
     ui.bAddFav->setEnabled(!currentId.isEmpty());
     ui.bFavPlus->setEnabled(!currentId.isEmpty());
@@ -28,6 +30,8 @@ void quorvel::onEditingFinished()
     // The watch then finds the field's own text and leaves the field alone.
     if (prefs.watchClipboard)
         QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
+    if (prefs.useInfo && userInfo.isVisible())
+        userInfo.setUser(currentId, true);
 }
 
 void quorvel::onTimer()

@@ -15,10 +15,16 @@
 
 void quorvel::updatePos()
 {
+    const QPoint old = pos();
     const QPoint clamped = clampToArea({posX, posY}, availRect, size());
     posX = clamped.x();
     posY = clamped.y();
     move(posX, posY);
+    if (dragging) {
+        userInfo.posX += posX - old.x();
+        userInfo.posY += posY - old.y();
+        userInfo.updateUserPos();
+    }
 }
 
 void quorvel::closeEvent(QCloseEvent *event)
@@ -29,12 +35,16 @@ void quorvel::closeEvent(QCloseEvent *event)
     }
     hide();
     onlineTimer.stop();
+    if (userInfo.isVisible())
+        userInfo.hide();
     event->ignore();
 }
 
 void quorvel::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    if (prefs.infoVisible && !userInfo.isVisible())
+        userInfo.showNormal();
 }
 
 void quorvel::onbClose()
@@ -44,16 +54,22 @@ void quorvel::onbClose()
         return;
     }
     hide();
+    if (userInfo.isVisible())
+        userInfo.hide();
 }
 
 void quorvel::onbMinimize()
 {
     showMinimized();
+    if (userInfo.isVisible())
+        userInfo.hide();
 }
 
 void quorvel::showWins()
 {
     showNormal();
+    if (prefs.infoVisible)
+        userInfo.showNormal();
     if (!onlineTimer.isActive())
         onlineTimer.start(onlineInterval());
 }
@@ -70,6 +86,7 @@ void quorvel::createActions()
     connect(openAction, &QAction::triggered, this, &quorvel::showWins);
     settingsAction =
         new QAction(QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
+    connect(settingsAction, &QAction::triggered, this, &quorvel::showSettings);
     exitAction = new QAction(QIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
     connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
 }
@@ -99,6 +116,8 @@ void quorvel::onbAbout()
     aboutMenu = new QMenu;
     connect(aboutMenu->addAction(tr("Online help")), &QAction::triggered, this,
             &quorvel::onOnlineHelp);
+    connect(aboutMenu->addAction(tr("About Quorvel")), &QAction::triggered, this,
+            &quorvel::onAboutAction);
     const QPoint centre(ui.bAbout->x() + ui.bAbout->width() / 2,
                         ui.bAbout->y() + ui.bAbout->height() / 2);
     aboutMenu->popup(mapToGlobal(centre));
@@ -108,4 +127,24 @@ void quorvel::onOnlineHelp()
 {
     const QLatin1String page(prefs.language == 0 ? "index.php" : "indexru.php");
     QDesktopServices::openUrl(QUrl(serviceHosts.info.httpRoot() + page));
+}
+
+void quorvel::onAboutAction()
+{
+    if (!about.isVisible())
+        about.showNormal();
+}
+
+void quorvel::onbOpenInfo()
+{
+    userInfo.move(userInfo.posX, userInfo.posY);
+    if (userInfo.isVisible()) {
+        userInfo.hide();
+        prefs.infoVisible = false;
+        return;
+    }
+    userInfo.showNormal();
+    prefs.infoVisible = true;
+    if (prefs.useInfo)
+        userInfo.setUser(currentId, true);
 }

@@ -70,11 +70,11 @@ void TestMainWindow::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("No matching signal")));
     config = std::make_unique<TempConfig>();
+    quorvel::setWorkingListFolder(config->path());
     setClipboard(QString());
-    window = std::make_unique<quorvel>();
     ServiceHosts hosts = ServiceHosts::fromBuild();
     hosts.social = ServiceHost::parse(QStringLiteral("social.test:8381"));
-    window->setServiceHosts(hosts);
+    window = std::make_unique<quorvel>(hosts);
     catcher.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
 }

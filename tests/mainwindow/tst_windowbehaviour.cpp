@@ -58,6 +58,7 @@ void TestWindowBehaviour::init()
 {
     QTest::failOnWarning(QRegularExpression(QStringLiteral("No matching signal")));
     config = std::make_unique<TempConfig>();
+    quorvel::setWorkingListFolder(config->path());
     catcher.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
 }
@@ -247,10 +248,9 @@ void TestWindowBehaviour::helpPage()
     QFETCH(int, language);
     QFETCH(QString, page);
     writeSettings({{"language", language}});
-    quorvel window;
     ServiceHosts hosts = ServiceHosts::fromBuild();
     hosts.info = ServiceHost::parse("help.test:8380");
-    window.setServiceHosts(hosts);
+    quorvel window(hosts);
     window.onOnlineHelp();
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls.first().toString(), "http://help.test:8380/" + page);
