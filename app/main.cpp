@@ -1,5 +1,6 @@
 #include "app/language.h"
 #include "mainwindow/quorvel.h"
+#include "net/authorizationmessage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
                     {QDir::currentPath(), QCoreApplication::applicationDirPath()});
     app.installTranslator(&translator);
 
+    installAuthorizationMessage();
     quorvel window;
     window.show();
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);

@@ -1,0 +1,480 @@
+#include "favourites/onlinecheck.h"
+#include "mainwindow/dialogs.h"
+#include "mainwindow/quorvel.h"
+#include "net/httpinfo.h"
+#include "testsupport/loopbackserver.h"
+#include "testsupport/tempconfig.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+QPixmap picture(QColor colour)
+{
+    QPixmap pixmap(100, 134);
+    pixmap.fill(colour);
+    return pixmap;
+}
+
+} // namespace
+
+class TestFavouritesList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void addTakesCachedNameAndPicture_data();
+    void addTakesCachedNameAndPicture();
+    void rowsAndButtonsAfterEdits();
+    void movesAtTheEnds_data();
+    void movesAtTheEnds();
+    void deleteKeepsDuplicateEntry();
+    void doubleClickText_data();
+    void doubleClickText();
+    void clearPrompt_data();
+    void clearPrompt();
+    void loadPrompt_data();
+    void loadPrompt();
+    void failedSaveWarnsAndKeepsChanged();
+    void workingListSurvivesRestart();
+    void foreignWorkingListGivesEmptyList();
+    void checkInterval_data();
+    void checkInterval();
+    void periodicCheckAsksInListOrder();
+    void periodicCheckOffTurnsLightsBlue();
+    void lightsForUnlistedUser();
+    void statusButtonTurnsLightBlueThenAnswer();
+
+private:
+    void writeSettings(const QVariantMap &values);
+    void makeWindow();
+    void add(const QString &id);
+    void select(int row);
+    QTreeWidget *tree() const { return window->findChild<QTreeWidget *>("twFav"); }
+    QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
+    QStringList rows(int column) const;
+    QImage light(int row) const { return tree()->topLevelItem(row)->icon(2).pixmap(12, 12).toImage(); }
+    static QImage lightImage(const char *name)
+    {
+        return QIcon(QString(":/images/%1.png").arg(name)).pixmap(12, 12).toImage();
+    }
+
+    std::unique_ptr<TempConfig> config;
+    std::unique_ptr<LoopbackServer> server;
+    std::unique_ptr<quorvel> window;
+};
+
+void TestFavouritesList::init()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("No matching signal")));
+    config = std::make_unique<TempConfig>();
+    quorvel::setWorkingListFolder(config->path());
+    server = std::make_unique<LoopbackServer>();
+    Dialogs::reset();
+}
+
+void TestFavouritesList::cleanup()
+{
+    window.reset();
+    server.reset();
+    config.reset();
+    Dialogs::reset();
+}
+
+void TestFavouritesList::writeSettings(const QVariantMap &values)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    for (auto it = values.begin(); it != values.end(); ++it)
+        store.setValue(it.key(), it.value());
+}
+
+void TestFavouritesList::makeWindow()
+{
+    ServiceHosts hosts = ServiceHosts::fromBuild();
+    hosts.info = ServiceHost::parse(server->authority());
+    hosts.social = ServiceHost::parse(server->authority());
+    window = std::make_unique<quorvel>(hosts);
+}
+
+void TestFavouritesList::add(const QString &id)
+{
+    window->findChild<QLineEdit *>("leID")->setText(id);
+    QTest::mouseClick(button("bFavPlus"), Qt::LeftButton);
+}
+
+void TestFavouritesList::select(int row)
+{
+    tree()->setCurrentItem(tree()->topLevelItem(row));
+}
+
+QStringList TestFavouritesList::rows(int column) const
+{
+    QStringList texts;
+    for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+        texts << tree()->topLevelItem(i)->text(column);
+    return texts;
+}
+
+void TestFavouritesList::addTakesCachedNameAndPicture_data()
+{
+    QTest::addColumn<bool>("useInfo");
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("secondName");
+    QTest::newRow("lookups on") << true << "" << "Ann";
+    QTest::newRow("lookups off") << false << "" << "";
+}
+
+void TestFavouritesList::addTakesCachedNameAndPicture()
+{
+    QFETCH(bool, useInfo);
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    writeSettings({{"useinfo", useInfo}});
+    makeWindow();
+
+    add("5");
+    QCOMPARE(rows(0), QStringList{"1"});
+    QCOMPARE(rows(1), QStringList{"5"});
+    QCOMPARE(rows(2), QStringList{firstName});
+    QVERIFY(window->isFavouritesChanged());
+
+    // Once the client knows the user, adding again copies the name into the entry.
+    window->userInfoWidget().client()->addUser("5", "Ann", picture(Qt::red));
+    select(0);
+    add("5");
+    QCOMPARE(rows(1), QStringList{"5"});
+    QCOMPARE(rows(2), QStringList{secondName});
+    QVERIFY(tree()->selectedItems().isEmpty());
+}
+
+void TestFavouritesList::rowsAndButtonsAfterEdits()
+{
+    makeWindow();
+    QVERIFY(!button("bFavNew")->isEnabled() && !button("bFavSave")->isEnabled());
+    for (const char *id : {"10", "20", "30"})
+        add(id);
+    QCOMPARE(rows(0), (QStringList{"1", "2", "3"}));
+    QVERIFY(button("bFavNew")->isEnabled() && button("bFavSave")->isEnabled());
+
+    select(2);
+    for (const char *name : {"bDeleteFav", "bFavUp", "bFavDown", "bFavMinus", "bFavRefresh",
+                             "bFavStatus"})
+        QVERIFY2(button(name)->isEnabled(), name);
+
+    QTest::mouseClick(button("bFavUp"), Qt::LeftButton);
+    QCOMPARE(rows(1), (QStringList{"10", "30", "20"}));
+    QCOMPARE(tree()->indexOfTopLevelItem(tree()->selectedItems().value(0)), 1);
+
+    QTest::mouseClick(button("bDeleteFav"), Qt::LeftButton);
+    QCOMPARE(rows(1), (QStringList{"10", "20"}));
+    QCOMPARE(rows(0), (QStringList{"1", "2"}));
+    QVERIFY(tree()->selectedItems().isEmpty());
+    QVERIFY(!button("bDeleteFav")->isEnabled() && !button("bFavMinus")->isEnabled());
+    // These keep their state and do nothing without a selection.
+    QVERIFY(button("bFavUp")->isEnabled() && button("bFavStatus")->isEnabled());
+    QTest::mouseClick(button("bFavDown"), Qt::LeftButton);
+    QCOMPARE(rows(1), (QStringList{"10", "20"}));
+
+    select(0);
+    QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
+    select(0);
+    QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
+    QVERIFY(rows(1).isEmpty());
+    QVERIFY(!button("bFavNew")->isEnabled() && !button("bFavSave")->isEnabled());
+}
+
+void TestFavouritesList::movesAtTheEnds_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("up on the first row") << 0 << "bFavUp" << QStringList{"1", "2"} << false;
+    QTest::newRow("down on the last row") << 1 << "bFavDown" << QStringList{"1", "2"} << false;
+    QTest::newRow("down on the first row") << 0 << "bFavDown" << QStringList{"2", "1"} << true;
+}
+
+void TestFavouritesList::movesAtTheEnds()
+{
+    QFETCH(int, row);
+    QFETCH(QString, buttonName);
+    QFETCH(QStringList, order);
+    QFETCH(bool, changed);
+
+    QFile file(config->path() + "/quorvel.qvl");
+    makeWindow();
+    add("1");
+    add("2");
+    window->saveFav(config->path() + "/saved.qvl");
+    // Only a chosen-file save clears the flag; do that through the button.
+    Dialogs::setNextFileName(config->path() + "/saved.qvl");
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QVERIFY(!window->isFavouritesChanged());
+
+    select(row);
+    QTest::mouseClick(button(buttonName.toLatin1()), Qt::LeftButton);
+    QCOMPARE(rows(1), order);
+    QCOMPARE(window->isFavouritesChanged(), changed);
+}
+
+void TestFavouritesList::deleteKeepsDuplicateEntry()
+{
+    {
+        makeWindow();
+        window->userInfoWidget().client()->addUser("3", "Dup", picture(Qt::blue));
+        add("3");
+        window->saveFav(config->path() + "/one.qvl");
+    }
+    // A file may hold the same user twice.
+    QFile one(config->path() + "/one.qvl");
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    const QByteArray bytes = one.readAll();
+    const QByteArray record = bytes.mid(18);
+    QFile twice(config->path() + "/twice.qvl");
+    QVERIFY(twice.open(QIODevice::WriteOnly));
+    twice.write(bytes + record);
+    twice.close();
+
+    window.reset();
+    makeWindow();
+    window->loadFav(config->path() + "/twice.qvl");
+    QCOMPARE(rows(2), (QStringList{"Dup", "Dup"}));
+    select(0);
+    QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
+    QCOMPARE(rows(2), QStringList{"Dup"});
+}
+
+void TestFavouritesList::doubleClickText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("linkId");
+    QTest::newRow("named") << "Ann" << "77 (Ann)" << "77";
+    QTest::newRow("no name") << "" << "77" << "77";
+    QTest::newRow("name with id digits") << "Sid5" << "77 (Sid5)" << "5";
+}
+
+void TestFavouritesList::doubleClickText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, linkId);
+    makeWindow();
+    window->userInfoWidget().client()->addUser("77", name, picture(Qt::red));
+    add("77");
+    add("1");
+    window->on_twFav_itemDoubleClicked(tree()->topLevelItem(0), 2);
+    QCOMPARE(window->findChild<QLineEdit *>("leID")->text(), text);
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+    QCOMPARE(window->userInfoWidget().shownUser(), linkId);
+
+    // The current user's row changes nothing.
+    window->findChild<QLineEdit *>("leID")->setText("1");
+    QGuiApplication::clipboard()->clear();
+    window->on_twFav_itemDoubleClicked(tree()->topLevelItem(1), 1);
+    QCOMPARE(window->findChild<QLineEdit *>("leID")->text(), QStringLiteral("1"));
+    window->on_twFav_itemDoubleClicked(nullptr, 0);
+}
+
+void TestFavouritesList::clearPrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("yes") << int(QMessageBox::Yes) << "chosen.qvl" << true << true;
+    QTest::newRow("yes, dialog cancelled") << int(QMessageBox::Yes) << "" << false << false;
+    QTest::newRow("no") << int(QMessageBox::No) << "" << true << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << "" << false << false;
+    QTest::newRow("box closed") << int(QMessageBox::Escape) << "" << false << false;
+}
+
+void TestFavouritesList::clearPrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, fileName);
+    QFETCH(bool, cleared);
+    QFETCH(bool, saved);
+    makeWindow();
+    add("4");
+    Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+    Dialogs::setNextFileName(fileName.isEmpty() ? QString() : config->path() + "/" + fileName);
+    QTest::mouseClick(button("bFavNew"), Qt::LeftButton);
+    QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Save current favorite list?"));
+    QCOMPARE(rows(1).isEmpty(), cleared);
+    QCOMPARE(QFile::exists(config->path() + "/chosen.qvl"), saved);
+    if (cleared)
+        QVERIFY(!window->isFavouritesChanged());
+}
+
+void TestFavouritesList::loadPrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("list");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("yes saves and loads nothing") << int(QMessageBox::Yes) << QStringList{"4"}
+                                                 << true;
+    QTest::newRow("no loads") << int(QMessageBox::No) << QStringList{"8", "9"} << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{"4"} << false;
+}
+
+void TestFavouritesList::loadPrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(QStringList, list);
+    QFETCH(bool, savedFirst);
+    makeWindow();
+    add("8");
+    add("9");
+    QVERIFY(window->saveFav(config->path() + "/other.qvl"));
+    select(0);
+    QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
+    select(0);
+    QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
+    add("4");
+
+    Dialogs::setNextAnswer(QMessageBox::StandardButton(answer));
+    Dialogs::setNextFileName(config->path() + (savedFirst ? "/mine.qvl" : "/other.qvl"));
+    QTest::mouseClick(button("bFavLoad"), Qt::LeftButton);
+    QCOMPARE(rows(1), list);
+    QCOMPARE(QFile::exists(config->path() + "/mine.qvl"), savedFirst);
+    // Loading leaves the flag: after "No" the next clear asks again.
+    QCOMPARE(window->isFavouritesChanged(), !savedFirst);
+}
+
+void TestFavouritesList::failedSaveWarnsAndKeepsChanged()
+{
+    makeWindow();
+    add("4");
+    const QString target = config->path() + "/no/such/folder/list.qvl";
+    Dialogs::setNextFileName(target);
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QVERIFY(window->isFavouritesChanged());
+    QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list not saved"));
+    QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(target)));
+}
+
+void TestFavouritesList::workingListSurvivesRestart()
+{
+    const QPixmap avatar = picture(Qt::darkMagenta);
+    makeWindow();
+    window->userInfoWidget().client()->addUser("123", QString::fromUtf8("Анна"), avatar);
+    add("123");
+    add("456");
+    window.reset();
+
+    makeWindow();
+    QCOMPARE(rows(1), (QStringList{"123", "456"}));
+    QCOMPARE(rows(2), (QStringList{QString::fromUtf8("Анна"), ""}));
+    QVERIFY(!window->isFavouritesChanged());
+    // The client knows the loaded users, so showing them needs no request.
+    const HttpInfo *client = window->userInfoWidget().client();
+    QCOMPARE(client->names.value("123"), QString::fromUtf8("Анна"));
+    QCOMPARE(client->avatars.value("123").pixmap().toImage(), avatar.toImage());
+    QVERIFY(client->names.contains("456"));
+}
+
+void TestFavouritesList::foreignWorkingListGivesEmptyList()
+{
+    QFile file(config->path() + "/quorvel.qvl");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a list at all");
+    file.close();
+    makeWindow();
+    QVERIFY(rows(1).isEmpty());
+}
+
+void TestFavouritesList::checkInterval_data()
+{
+    QTest::addColumn<uint>("period");
+    QTest::addColumn<int>("users");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("1 minute, 20 users") << 1u << 20 << 5000;
+    QTest::newRow("2 minutes, 3 users") << 2u << 3 << 40000;
+    QTest::newRow("empty list") << 3u << 0 << 180000;
+    QTest::newRow("period 0 from an edited store") << 0u << 1 << 60000;
+}
+
+void TestFavouritesList::checkInterval()
+{
+    QFETCH(uint, period);
+    QFETCH(int, users);
+    QFETCH(int, ms);
+    QCOMPARE(onlineCheckInterval(period, users), ms);
+}
+
+void TestFavouritesList::periodicCheckAsksInListOrder()
+{
+    writeSettings({{"checkonlinestatus", true}, {"ownlogin", false}, {"onlinestatusperiod", 2}});
+    makeWindow();
+    // Own login off: every tick only wipes the lights, whatever the check says.
+    window->onOnlineTimer();
+    QCOMPARE(server->requests().size(), 0);
+
+    window.reset();
+    writeSettings({{"checkonlinestatus", true}, {"ownlogin", true}, {"onlinestatusperiod", 2}});
+    makeWindow();
+    for (const char *id : {"31", "32", "33"})
+        add(id);
+    server->route("/login.php", ScriptedReply::http(302, "", {{"Location", "/id1"}}));
+    server->route("/search.php", ScriptedReply::http(200, "<html></html>"));
+    QStringList asked;
+    for (int tick = 0; tick < 4; ++tick) {
+        window->onOnlineTimer();
+        QCOMPARE(window->onlineTimerInterval(), 40000);
+        QTRY_VERIFY(server->count("/search.php") == tick + 1);
+        asked << QString::fromLatin1(server->requests().last().target).section('=', 1);
+    }
+    QCOMPARE(asked, (QStringList{"31", "32", "33", "31"}));
+}
+
+void TestFavouritesList::periodicCheckOffTurnsLightsBlue()
+{
+    makeWindow();
+    add("50");
+    window->onStatusUpdate("50", false, true);
+    QCOMPARE(light(0), lightImage("lightgreen"));
+    window->onOnlineTimer();
+    QCOMPARE(light(0), lightImage("lightblue"));
+    QCOMPARE(window->onlineTimerInterval(), 60000);
+}
+
+void TestFavouritesList::lightsForUnlistedUser()
+{
+    makeWindow();
+    window->onStatusUpdate("60", false, false);
+    add("60");
+    QCOMPARE(light(0), lightImage("lightgray"));
+    window->onStatusUpdate("60", true, false);
+    QCOMPARE(light(0), lightImage("lightblue"));
+}
+
+void TestFavouritesList::statusButtonTurnsLightBlueThenAnswer()
+{
+    writeSettings({{"ownlogin", false}});
+    makeWindow();
+    add("70");
+    window->onStatusUpdate("70", false, false);
+    server->route("/vkinfo.php?id=70", ScriptedReply::http(200, "VK: Success\nZed\nonline\n"));
+    select(0);
+    QTest::mouseClick(button("bFavStatus"), Qt::LeftButton);
+    QCOMPARE(light(0), lightImage("lightblue"));
+    QTRY_COMPARE(window->favouriteStatus("70"), 1);
+    QCOMPARE(light(0), lightImage("lightgreen"));
+}
+
+QTEST_MAIN(TestFavouritesList)
+#include "tst_favouriteslist.moc"
