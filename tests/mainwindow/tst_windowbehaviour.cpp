@@ -1,9 +1,16 @@
+#include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
+#include "settings/settingsdialog.h"
 #include "testsupport/tempconfig.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -45,6 +52,12 @@ private slots:
     void helpPage();
     void aboutMenuIsRebuilt();
     void favouritesFontFromStore();
+    void settingsDialogApplies_data();
+    void settingsDialogApplies();
+    void settingsDialogKeepsItsWidgetsBetweenRuns();
+    void infoButtonTogglesInfoWindow();
+    void dragMovesInfoWindowAlong();
+    void aboutBoxCentredOnArea();
 
 private:
     void writeSettings(const QVariantMap &values);
@@ -285,6 +298,168 @@ void TestWindowBehaviour::favouritesFontFromStore()
     auto *tree = window.findChild<QTreeWidget *>("twFav");
     QCOMPARE(tree->font().pointSizeF(), 15.5);
     QCOMPARE(tree->headerItem()->font(2).pointSizeF(), 15.5);
+}
+
+// Runs the preferences dialog from the main window and answers it with `answer`.
+static void runSettings(quorvel &window, const std::function<void(Ui::SettingsForm &)> &edit,
+                        const std::function<void(QDialog *)> &answer)
+{
+    QTimer::singleShot(0, &window, [&] {
+        auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        edit(dialog->ui);
+        answer(dialog);
+    });
+    // A dialog left open would block the test: close it after a while and fail.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+        QFAIL("the dialog was left open");
+    });
+    fallback.start(5000);
+    window.showSettings();
+}
+
+void TestWindowBehaviour::settingsDialogApplies_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<bool>("useInfo");
+    QTest::addColumn<bool>("applied");
+    QTest::newRow("OK") << "ok" << true << true;
+    QTest::newRow("Escape") << "escape" << true << true;
+    QTest::newRow("close control") << "close" << true << true;
+    QTest::newRow("Cancel") << "cancel" << true << false;
+    QTest::newRow("lookups off") << "ok" << false << true;
+}
+
+void TestWindowBehaviour::settingsDialogApplies()
+{
+    QFETCH(QString, ending);
+    QFETCH(bool, useInfo);
+    QFETCH(bool, applied);
+
+    writeSettings({{"infovisible", true}});
+    quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.userInfoWidget().isVisible());
+
+    runSettings(
+        window,
+        [&](Ui::SettingsForm &form) {
+            form.cbClipboard->setChecked(false);
+            form.cbModal->setChecked(false);
+            form.cbUseInfo->setChecked(useInfo);
+            form.cbUseOwnLogin->setChecked(true);
+            form.sbOnlinePeriod->setValue(7);
+            form.leEmail->setText("me@example.org");
+            form.lePass->setText("pa ss");
+            form.cmbLang->setCurrentIndex(0);
+        },
+        [&](QDialog *dialog) {
+            if (ending == "ok")
+                dialog->findChild<QPushButton *>("okButton")->click();
+            else if (ending == "cancel")
+                dialog->findChild<QPushButton *>("cancelButton")->click();
+            else if (ending == "escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else
+                dialog->close();
+        });
+
+    const Preferences &prefs = window.preferences();
+    QCOMPARE(prefs.watchClipboard, !applied);
+    QCOMPARE(prefs.alwaysTop, !applied);
+    QCOMPARE(prefs.onlineStatusPeriod, applied ? 7u : 1u);
+    QCOMPARE(prefs.userLogin, applied ? QStringLiteral("me@example.org") : QString());
+    QCOMPARE(prefs.language, applied ? 0u : 1u);
+    // Own login is never on while lookups are off.
+    QCOMPARE(prefs.ownLogin, applied ? useInfo : true);
+    QCOMPARE(window.findChild<QPushButton *>("bOpenInfo")->isEnabled(), useInfo);
+    QCOMPARE(window.userInfoWidget().isVisible(), useInfo);
+    QCOMPARE(prefs.infoVisible, useInfo);
+    QCOMPARE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), !applied);
+    QCOMPARE(window.userInfoWidget().useOwnLogin, prefs.ownLogin);
+    QCOMPARE(window.userInfoWidget().email, prefs.userLogin);
+
+    // Accepted settings are in the store at once, before any exit.
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    QCOMPARE(store.value("onlinestatusperiod").toInt(), applied ? 7 : 0);
+    QCOMPARE(store.value("up").toString(), QString());
+}
+
+void TestWindowBehaviour::settingsDialogKeepsItsWidgetsBetweenRuns()
+{
+    quorvel window;
+    runSettings(
+        window, [](Ui::SettingsForm &form) { form.cbTray->setChecked(false); },
+        [](QDialog *dialog) { dialog->findChild<QPushButton *>("okButton")->click(); });
+    SettingsDialog *first = window.settingsDialog();
+    QVERIFY(first);
+    QVERIFY(!window.preferences().hideOnClose);
+    // Each opening fills the dialog from the settings again.
+    runSettings(
+        window,
+        [](Ui::SettingsForm &form) {
+            QVERIFY(!form.cbTray->isChecked());
+            QVERIFY(form.cbUseOwnLogin->isChecked());
+        },
+        [](QDialog *dialog) { dialog->findChild<QPushButton *>("cancelButton")->click(); });
+    QCOMPARE(window.settingsDialog(), first);
+}
+
+void TestWindowBehaviour::infoButtonTogglesInfoWindow()
+{
+    quorvel window;
+    window.show();
+    UserInfoWidget &info = window.userInfoWidget();
+    info.posX = 901; // not clamped by the button
+    info.posY = 50;
+    window.findChild<QLineEdit *>("leID")->setText("345");
+    QTest::mouseClick(window.findChild<QPushButton *>("bOpenInfo"), Qt::LeftButton);
+    QVERIFY(info.isVisible());
+    QVERIFY(window.preferences().infoVisible);
+    QCOMPARE(info.pos(), QPoint(901, 50));
+    QCOMPARE(info.shownUser(), QStringLiteral("345"));
+
+    // Hidden to the tray and back: the info window comes back with the main window.
+    QVERIFY(!window.close());
+    QVERIFY(!info.isVisible());
+    window.showWins();
+    QVERIFY(info.isVisible());
+
+    QTest::mouseClick(window.findChild<QPushButton *>("bOpenInfo"), Qt::LeftButton);
+    QVERIFY(!info.isVisible());
+    QVERIFY(!window.preferences().infoVisible);
+    window.onbClose();
+    window.showWins();
+    QVERIFY(!info.isVisible());
+}
+
+void TestWindowBehaviour::dragMovesInfoWindowAlong()
+{
+    quorvel window;
+    UserInfoWidget &info = window.userInfoWidget();
+    const QPoint infoStart = info.pos();
+    auto *back = window.findChild<QLabel *>("lBack");
+    sendMouse(back, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseMove, {10, 30}, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseButtonRelease, {10, 30}, Qt::LeftButton);
+    QCOMPARE(window.pos(), QPoint(270, 210));
+    QCOMPARE(info.pos(), infoStart + QPoint(-30, 10));
+}
+
+void TestWindowBehaviour::aboutBoxCentredOnArea()
+{
+    quorvel window;
+    AboutWidget &about = window.aboutWidget();
+    QCOMPARE(about.size(), QSize(431, 300));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(about.pos(), centredInArea(area, about.size()));
+    window.onAboutAction();
+    QVERIFY(about.isVisible());
 }
 
 QTEST_MAIN(TestWindowBehaviour)
