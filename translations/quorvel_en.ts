@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AboutForm</name>
+    <message>
+        <source>About Quorvel</source>
+        <translation>About Quorvel</translation>
+    </message>
+    <message>
+        <source>Home site:</source>
+        <translation>Home site:</translation>
+    </message>
+    <message>
+        <source>Program and pictures: the Quorvel developers</source>
+        <translation>Program and pictures: the Quorvel developers</translation>
+    </message>
+    <message>
+        <source>Russian translation: the Quorvel translators</source>
+        <translation>Russian translation: the Quorvel translators</translation>
+    </message>
+    <message>
+        <source>VKontakte™ is its owner's; Quorvel is not affiliated.</source>
+        <translation>VKontakte™ is its owner's; Quorvel is not affiliated.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpInfo</name>
+    <message>
+        <source>Authorization error</source>
+        <translation>Authorization error</translation>
+    </message>
+    <message>
+        <source>The user with the given email/password was not found on server.
+Please, check your login parameters.</source>
+        <translation>The user with the given email/password was not found on server.
+Please, check your login parameters.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm</name>
+    <message>
+        <source>Quorvel preferences</source>
+        <translation>Quorvel preferences</translation>
+    </message>
+    <message>
+        <source>Common settings</source>
+        <translation>Common settings</translation>
+    </message>
+    <message>
+        <source>Watch the clipboard for the ID</source>
+        <translation>Watch the clipboard for the ID</translation>
+    </message>
+    <message>
+        <source>Minimize to tray on close button</source>
+        <translation>Minimize to tray on close button</translation>
+    </message>
+    <message>
+        <source>Always show on top of other windows</source>
+        <translation>Always show on top of other windows</translation>
+    </message>
+    <message>
+        <source>Application language (restart application to apply)</source>
+        <translation>Application language (restart application to apply)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>Network settings</source>
+        <translation>Network settings</translation>
+    </message>
+    <message>
+        <source>Request user name and avatar from the server</source>
+        <translation>Request user name and avatar from the server</translation>
+    </message>
+    <message>
+        <source>Work with the following "VKontakte" login/pass</source>
+        <translation>Work with the following "VKontakte" login/pass</translation>
+    </message>
+    <message>
+        <source>Login (e-mail)</source>
+        <translation>Login (e-mail)</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Store password (not safe)</source>
+        <translation>Store password (not safe)</translation>
+    </message>
+    <message>
+        <source>Autoupdate online status for the users list every</source>
+        <translation>Autoupdate online status for the users list every</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoForm</name>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Update online status</source>
+        <translation>Update online status</translation>
+    </message>
+    <message>
+        <source>Update user info</source>
+        <translation>Update user info</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoWidget</name>
+    <message>
+        <source>ID: &lt;strong&gt;</source>
+        <translation>ID: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;/strong&gt;&lt;br&gt;Name: &lt;strong&gt;</source>
+        <translation>&lt;/strong&gt;&lt;br&gt;Name: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</source>
+        <translation>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</translation>
+    </message>
+</context>
+<context>
     <name>quorvel</name>
     <message>
         <source>Photo albums</source>
@@ -58,6 +203,52 @@
     <message>
         <source>Quorvel </source>
         <translation>Quorvel </translation>
+    </message>
+    <message>
+        <source>Save favorite list</source>
+        <translation>Save favorite list</translation>
+    </message>
+    <message>
+        <source>Users lists (*.qvl)</source>
+        <translation>Users lists (*.qvl)</translation>
+    </message>
+    <message>
+        <source>Favorite list not saved</source>
+        <translation>Favorite list not saved</translation>
+    </message>
+    <message>
+        <source>The favorite users list could not be saved to
+%1
+
+%2</source>
+        <translation>The favorite users list could not be saved to
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Load favorite list</source>
+        <translation>Load favorite list</translation>
+    </message>
+    <message>
+        <source>Save current favorite list?</source>
+        <translation>Save current favorite list?</translation>
+    </message>
+    <message>
+        <source>The current favorite users list is changed.
+Any unsaved data will be lost.
+Do you want to save the list?</source>
+        <translation>The current favorite users list is changed.
+Any unsaved data will be lost.
+Do you want to save the list?</translation>
+    </message>
+    <message>
+        <source>Online help</source>
+        <translation>Online help</translation>
+    </message>
+    <message>
+        <source>About Quorvel</source>
+        <translation>About Quorvel</translation>
     </message>
 </context>
 <context>

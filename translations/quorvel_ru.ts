@@ -2,6 +2,151 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>AboutForm</name>
+    <message>
+        <source>About Quorvel</source>
+        <translation>О программе Quorvel</translation>
+    </message>
+    <message>
+        <source>Home site:</source>
+        <translation>Домашняя страница:</translation>
+    </message>
+    <message>
+        <source>Program and pictures: the Quorvel developers</source>
+        <translation>Программа и рисунки: разработчики Quorvel</translation>
+    </message>
+    <message>
+        <source>Russian translation: the Quorvel translators</source>
+        <translation>Перевод на русский: переводчики Quorvel</translation>
+    </message>
+    <message>
+        <source>VKontakte™ is its owner's; Quorvel is not affiliated.</source>
+        <translation>ВКонтакте™ — знак владельца; мы не связаны.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpInfo</name>
+    <message>
+        <source>Authorization error</source>
+        <translation>Ошибка авторизации</translation>
+    </message>
+    <message>
+        <source>The user with the given email/password was not found on server.
+Please, check your login parameters.</source>
+        <translation>Пользователь с указанными e-mail и паролем не найден на сервере.
+Пожалуйста, проверьте параметры входа.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsForm</name>
+    <message>
+        <source>Quorvel preferences</source>
+        <translation>Настройки Quorvel</translation>
+    </message>
+    <message>
+        <source>Common settings</source>
+        <translation>Общие настройки</translation>
+    </message>
+    <message>
+        <source>Watch the clipboard for the ID</source>
+        <translation>Следить за ID в буфере обмена</translation>
+    </message>
+    <message>
+        <source>Minimize to tray on close button</source>
+        <translation>Сворачивать в трей кнопкой закрытия</translation>
+    </message>
+    <message>
+        <source>Always show on top of other windows</source>
+        <translation>Показывать поверх других окон</translation>
+    </message>
+    <message>
+        <source>Application language (restart application to apply)</source>
+        <translation>Язык программы (вступит в силу после перезапуска)</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>Network settings</source>
+        <translation>Настройки сети</translation>
+    </message>
+    <message>
+        <source>Request user name and avatar from the server</source>
+        <translation>Запрашивать имя и аватар пользователя с сервера</translation>
+    </message>
+    <message>
+        <source>Work with the following "VKontakte" login/pass</source>
+        <translation>Работать со следующими логином и паролем «ВКонтакте»</translation>
+    </message>
+    <message>
+        <source>Login (e-mail)</source>
+        <translation>Логин (e-mail)</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Store password (not safe)</source>
+        <translation>Сохранять пароль (небезопасно)</translation>
+    </message>
+    <message>
+        <source>Autoupdate online status for the users list every</source>
+        <translation>Обновлять статус пользователей из списка каждые</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> мин</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoForm</name>
+    <message>
+        <source>User</source>
+        <translation>Пользователь</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Update online status</source>
+        <translation>Обновить статус</translation>
+    </message>
+    <message>
+        <source>Update user info</source>
+        <translation>Обновить сведения о пользователе</translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoWidget</name>
+    <message>
+        <source>ID: &lt;strong&gt;</source>
+        <translation>ID: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;/strong&gt;&lt;br&gt;Name: &lt;strong&gt;</source>
+        <translation>&lt;/strong&gt;&lt;br&gt;Имя: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</source>
+        <translation>&lt;/strong&gt;&lt;br&gt;Статус: &lt;strong&gt;</translation>
+    </message>
+</context>
+<context>
     <name>quorvel</name>
     <message>
         <source>Photo albums</source>
@@ -58,6 +203,52 @@
     <message>
         <source>Quorvel </source>
         <translation>Quorvel </translation>
+    </message>
+    <message>
+        <source>Save favorite list</source>
+        <translation>Сохранить список избранных</translation>
+    </message>
+    <message>
+        <source>Users lists (*.qvl)</source>
+        <translation>Списки пользователей (*.qvl)</translation>
+    </message>
+    <message>
+        <source>Favorite list not saved</source>
+        <translation>Список избранных не сохранён</translation>
+    </message>
+    <message>
+        <source>The favorite users list could not be saved to
+%1
+
+%2</source>
+        <translation>Не удалось сохранить список избранных в файл
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Load favorite list</source>
+        <translation>Загрузить список избранных</translation>
+    </message>
+    <message>
+        <source>Save current favorite list?</source>
+        <translation>Сохранить текущий список избранных?</translation>
+    </message>
+    <message>
+        <source>The current favorite users list is changed.
+Any unsaved data will be lost.
+Do you want to save the list?</source>
+        <translation>Текущий список избранных изменён.
+Несохранённые данные будут потеряны.
+Сохранить список?</translation>
+    </message>
+    <message>
+        <source>Online help</source>
+        <translation>Справка в Интернете</translation>
+    </message>
+    <message>
+        <source>About Quorvel</source>
+        <translation>О программе Quorvel</translation>
     </message>
 </context>
 <context>
