@@ -55,6 +55,8 @@ private slots:
     void loginOutcome_data();
     void loginOutcome();
     void redirectToLoginEndsTheLogin();
+    void completionWhileNoticeIsOpen_data();
+    void completionWhileNoticeIsOpen();
     void invalidHeaderAbortsSilently_data();
     void invalidHeaderAbortsSilently();
     void multiStatus_data();
@@ -429,6 +431,41 @@ void TestHttpInfo::redirectToLoginEndsTheLogin()
     client->requestInfo("111", false, true, "me@mail.example", "secret");
     QTRY_COMPARE(events, QStringList { "nameReceived 111" });
     QCOMPARE(social->count("/login.php"), 2);
+}
+
+void TestHttpInfo::completionWhileNoticeIsOpen_data()
+{
+    QTest::addColumn<QString>("rejected");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("login answered 200") << "login" << QStringList { "nameFailed 111" };
+    QTest::newRow("name request sent to the login page")
+        << "name" << QStringList { "nameReceived 111" };
+}
+
+// The message box runs its own event loop; what completes meanwhile is dispatched as usual.
+void TestHttpInfo::completionWhileNoticeIsOpen()
+{
+    QFETCH(QString, rejected);
+    QFETCH(QStringList, expected);
+
+    const QByteArray page = searchPage();
+    if (rejected == "login") {
+        social->route("/login.php", ScriptedReply::http(200, page).holdingBack(page.size(), 50));
+    } else {
+        acceptLogin();
+        social->route("/search.php",
+            ScriptedReply::http(302, page, { { "Location", "/login.php" } })
+                .holdingBack(page.size(), 50));
+    }
+    HttpInfo::setAuthorizationNotice([this](const QString &title, const QString &) {
+        notices << title;
+        QVERIFY(QTest::qWaitFor([this] { return !events.isEmpty(); }));
+    });
+    client->requestInfo("111", true, true, "me@mail.example", "secret");
+    QTRY_COMPARE(notices, QStringList { "Authorization error" });
+    waitUntilIdle();
+    QCOMPARE(events, expected);
 }
 
 void TestHttpInfo::invalidHeaderAbortsSilently_data()
