@@ -554,6 +554,8 @@ void TestHttpInfo::transferErrors_data()
         << "name" << closed << QStringList { "nameFailed 111" };
     QTest::newRow("name, reset") << "name" << reset << QStringList { "nameFailed 111" };
     QTest::newRow("name, body cut short") << "name" << cutShort << QStringList { "nameFailed 111" };
+    QTest::newRow("name, status line cut short")
+        << "name" << ScriptedReply::raw("HTTP/1.1 20") << QStringList { "nameFailed 111" };
     QTest::newRow("name, broken chunks") << "name" << badChunk << QStringList { "nameFailed 111" };
     QTest::newRow("login, closed") << "login" << closed << QStringList { "nameFailed 111" };
     QTest::newRow("avatar, reset")
