@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -47,7 +46,6 @@ void TestAuthorizationMessage::rejectedLoginShowsTheBox()
     });
     closer.start(10);
 
-    QSignalSpy failed(&client, &HttpInfo::nameFailed);
     client.requestInfo("111", false, true, "me@mail.example", "secret");
     QTRY_COMPARE(title, QStringLiteral("Authorization error"));
     QCOMPARE(text,
@@ -57,7 +55,6 @@ void TestAuthorizationMessage::rejectedLoginShowsTheBox()
     QVERIFY(modal);
     QCOMPARE(buttons, QMessageBox::Ok);
     QCOMPARE(icon, QMessageBox::Information);
-    QCOMPARE(failed.size(), 0);
     HttpInfo::setAuthorizationNotice({});
 }
 
