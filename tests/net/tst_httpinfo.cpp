@@ -263,7 +263,7 @@ void TestHttpInfo::statusOnlyKeepsCacheAndAsksNoAvatar()
     QTRY_COMPARE(events, QStringList { "nameReceived 111" });
     QVERIFY(client->online);
     QCOMPARE(client->names.value("111"), QStringLiteral("Old"));
-    QCOMPARE(client->avatars.value("111").cacheKey(), old.cacheKey());
+    QCOMPARE(client->avatars.value("111").pixmap().cacheKey(), old.cacheKey());
     waitUntilIdle();
     QCOMPARE(info->requests().size(), 1);
 }
@@ -307,7 +307,7 @@ void TestHttpInfo::fullRefresh()
     QVERIFY(client->online);
     QCOMPARE(client->avatars.contains("111"), avatarSize.isValid());
     if (avatarSize.isValid())
-        QCOMPARE(client->avatars.value("111").size(), avatarSize);
+        QCOMPARE(client->avatars.value("111").pixmap().size(), avatarSize);
 }
 
 void TestHttpInfo::fullRefreshDropsCacheBeforeSending()
