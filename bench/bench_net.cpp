@@ -31,7 +31,8 @@ double medianMs(int runs, const std::function<void()> &work)
 
 QByteArray realisticPage(qsizetype size)
 {
-    QByteArray filler = "<div class=\"row\"><a href='/id1'>\xcf\xf0\xe8\xe2\xe5\xf2</a><span>text</span></div>\n";
+    QByteArray filler
+        = "<div class=\"row\"><a href='/id1'>\xcf\xf0\xe8\xe2\xe5\xf2</a><span>text</span></div>\n";
     QByteArray page = "<html><body>";
     while (page.size() < size / 2)
         page += filler;
@@ -62,15 +63,14 @@ void benchParsing()
     std::printf("parse 1 MiB search page (name near the middle): %.2f ms (median of 21)\n", ms);
 
     const std::pair<const char *, QByteArray> hostile[] = {
-        {"nested tags, never closed", "<div class=\"info\"><dd><div><a class='bbb'>"},
-        {"info blocks without </dd>", "class=\"info\"><dd>"},
-        {"image and status openers only", "class=\"image\"<img class='bbb'>"},
+        { "nested tags, never closed", "<div class=\"info\"><dd><div><a class='bbb'>" },
+        { "info blocks without </dd>", "class=\"info\"><dd>" },
+        { "image and status openers only", "class=\"image\"<img class='bbb'>" },
     };
     for (const auto &[name, unit] : hostile) {
         const QByteArray bytes = hostilePage(8 << 20, unit);
-        const double hostileMs = medianMs(3, [&] {
-            ReplyParser::parseSearchPage(ReplyParser::replyText(bytes));
-        });
+        const double hostileMs
+            = medianMs(3, [&] { ReplyParser::parseSearchPage(ReplyParser::replyText(bytes)); });
         std::printf("parse 8 MiB hostile page (%s): %.1f ms (median of 3)\n", name, hostileMs);
     }
 }
@@ -78,7 +78,7 @@ void benchParsing()
 double clientRoundTrips(const LoopbackServer &server, int count)
 {
     const ServiceHost here = ServiceHost::parse(server.authority());
-    HttpInfo client(nullptr, {here, ServiceHost::parse("maker.example"), here});
+    HttpInfo client(nullptr, { here, ServiceHost::parse("maker.example"), here });
     QSignalSpy received(&client, &HttpInfo::nameReceived);
     return medianMs(count, [&] {
         const qsizetype before = received.size();
@@ -91,9 +91,10 @@ double clientRoundTrips(const LoopbackServer &server, int count)
 // One curl process fetching the address many times, each on a connection of its own as ours.
 double curlRoundTrips(const QString &curl, const QString &address, int count)
 {
-    QStringList arguments{"-s", "-H", "Connection: close", "-w", "%{time_total}\\n"};
+    QStringList arguments { "-s", "-H", "Connection: close", "-w", "%{time_total}\\n" };
     for (int i = 0; i < count; ++i)
-        arguments << "-o" << "/dev/null" << address;
+        arguments << "-o"
+                  << "/dev/null" << address;
     QProcess process;
     process.start(curl, arguments);
     QElapsedTimer guard;
@@ -118,7 +119,7 @@ void benchRoundTrip()
     const int count = 200;
     const QString address = QStringLiteral("http://%1/vkinfo.php?id=111").arg(server.authority());
     std::printf("name round trip, HttpInfo against %s: %.3f ms (median of %d)\n",
-                qPrintable(address), clientRoundTrips(server, count), count);
+        qPrintable(address), clientRoundTrips(server, count), count);
     std::printf("requests served: %d\n", int(server.requests().size()));
     const QString curl = QStandardPaths::findExecutable("curl");
     if (curl.isEmpty()) {
@@ -126,7 +127,7 @@ void benchRoundTrip()
         return;
     }
     std::printf("same address, curl (time_total): %.3f ms (median of %d)\n",
-                curlRoundTrips(curl, address, count), count);
+        curlRoundTrips(curl, address, count), count);
 }
 
 } // namespace
