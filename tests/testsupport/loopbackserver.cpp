@@ -10,12 +10,12 @@ ScriptedReply ScriptedReply::http(
     for (const auto &[name, value] : fields)
         bytes += name + ": " + value + "\r\n";
     bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-    return { bytes, 0, End::Close };
+    return { bytes, 0, End::Close, {}, 0 };
 }
 
 ScriptedReply ScriptedReply::raw(const QByteArray &bytes, End end)
 {
-    return { bytes, 0, end };
+    return { bytes, 0, end, {}, 0 };
 }
 
 ScriptedReply ScriptedReply::after(int milliseconds) const
@@ -23,6 +23,15 @@ ScriptedReply ScriptedReply::after(int milliseconds) const
     ScriptedReply delayed = *this;
     delayed.delayMs = milliseconds;
     return delayed;
+}
+
+ScriptedReply ScriptedReply::holdingBack(qsizetype bytes, int milliseconds) const
+{
+    ScriptedReply split = *this;
+    split.later = split.bytes.right(bytes);
+    split.bytes.chop(bytes);
+    split.laterMs = milliseconds;
+    return split;
 }
 
 QByteArray RecordedRequest::field(const QByteArray &name) const
@@ -112,6 +121,13 @@ void LoopbackServer::readRequest(QTcpSocket *socket)
 void LoopbackServer::answer(QTcpSocket *socket, const ScriptedReply &reply)
 {
     socket->write(reply.bytes);
+    if (!reply.later.isEmpty()) {
+        ScriptedReply rest = reply;
+        rest.bytes = std::exchange(rest.later, {});
+        socket->flush();
+        QTimer::singleShot(reply.laterMs, socket, [this, socket, rest] { answer(socket, rest); });
+        return;
+    }
     switch (reply.end) {
     case ScriptedReply::End::Close:
         socket->disconnectFromHost();

@@ -14,14 +14,18 @@ struct ScriptedReply {
     QByteArray bytes;
     int delayMs = 0;
     End end = End::Close;
+    QByteArray later;
+    int laterMs = 0;
 
     // A well-formed reply with "Content-Length"; fields go out in the order given.
     static ScriptedReply http(int status, const QByteArray &body,
         const QList<QPair<QByteArray, QByteArray>> &fields = {});
     static ScriptedReply raw(const QByteArray &bytes, End end = End::Close);
     // Reads the request and never answers.
-    static ScriptedReply silent() { return { {}, 0, End::KeepOpen }; }
+    static ScriptedReply silent() { return { {}, 0, End::KeepOpen, {}, 0 }; }
     ScriptedReply after(int milliseconds) const;
+    // Sends the last `bytes` bytes only after a further pause.
+    ScriptedReply holdingBack(qsizetype bytes, int milliseconds) const;
 };
 
 struct RecordedRequest {
