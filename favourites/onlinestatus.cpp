@@ -43,24 +43,27 @@ void quorvel::onOnlineTimer()
     onlineTimer.start(onlineInterval());
 }
 
-void quorvel::on_bFavStatus_clicked()
+QString quorvel::markSelectedFavouriteWaiting()
 {
     const int row = selectedFavRow();
     if (row < 0)
-        return;
+        return {};
     const QString id = favList.at(row);
     favStatus.insert(id, 0);
     updateFavStatus();
-    userInfo.requestStatus(id);
+    return id;
+}
+
+void quorvel::on_bFavStatus_clicked()
+{
+    const QString id = markSelectedFavouriteWaiting();
+    if (!id.isEmpty())
+        userInfo.requestStatus(id);
 }
 
 void quorvel::on_bFavRefresh_clicked()
 {
-    const int row = selectedFavRow();
-    if (row < 0)
-        return;
-    const QString id = favList.at(row);
-    favStatus.insert(id, 0);
-    updateFavStatus();
-    userInfo.setUser(id, false);
+    const QString id = markSelectedFavouriteWaiting();
+    if (!id.isEmpty())
+        userInfo.setUser(id, false);
 }

@@ -109,6 +109,8 @@ private:
     int onlineInterval() const { return onlinePeriodMs(prefs.onlineStatusPeriod); }
     int selectedFavRow() const;
     void moveFav(int from, int to);
+    // The selected favourite's light turns blue while it is asked about; its ID, or empty.
+    QString markSelectedFavouriteWaiting();
     QMessageBox::StandardButton askToSaveFav();
 
     int posX = 300;

@@ -1,5 +1,6 @@
 #include "mainwindow/quorvel.h"
 #include "testsupport/tempconfig.h"
+#include "testsupport/urlcatcher.h"
 
 #include <QAbstractButton>
 #include <QClipboard>
@@ -15,18 +16,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-// Takes the addresses the program hands to the browser.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
 
 class TestMainWindow : public QObject
 {

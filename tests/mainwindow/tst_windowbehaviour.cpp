@@ -2,6 +2,7 @@
 #include "mainwindow/quorvel.h"
 #include "settings/settingsdialog.h"
 #include "testsupport/tempconfig.h"
+#include "testsupport/urlcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,17 +21,6 @@
 #include <QTreeWidget>
 
 #include <memory>
-
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public slots:
-    void openUrl(const QUrl &url) { urls.append(url); }
-};
 
 class TestWindowBehaviour : public QObject
 {
