@@ -40,12 +40,13 @@ SingleInstance::SingleInstance(const QString &folder, const QString &key, QObjec
 QString SingleInstance::defaultFolder()
 {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    // Per user on these systems; their runtime location is a folder the user sees.
-    const QString folder;
+    // The temporary folder is the user's own there, while the runtime location is one the
+    // user sees (the home folder, Application Support).
+    return QDir::tempPath();
 #else
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
 #endif
-    return folder.isEmpty() ? QDir::tempPath() : folder;
 }
 
 SingleInstance::Role SingleInstance::start()
