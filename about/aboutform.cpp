@@ -1,6 +1,7 @@
 #include "about/aboutform.h"
 
 #include "net/servicehost.h"
+#include "resources/picture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -65,7 +66,7 @@ void AboutForm::setupUi(QWidget *window)
     label = new QLabel(window);
     label->setObjectName(QStringLiteral("label"));
     label->setGeometry(0, 0, 431, 300);
-    label->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
+    label->setPixmap(loadPicture(QStringLiteral(":/images/splash.png")));
 
     createTexts(window);
     createCloseButton(window);

@@ -1,5 +1,7 @@
 #include "app/language.h"
 
+#include "buildconfig.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QTranslator>
@@ -22,6 +24,12 @@ QString translationFileName(uint language)
     default:
         return {};
     }
+}
+
+QStringList translationFolders(const QString &workingDir, const QString &programDir)
+{
+    const QString installed = QDir(programDir).filePath(QLatin1String(BuildConfig::translationsFromProgram));
+    return {workingDir, programDir, QDir::cleanPath(installed)};
 }
 
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders)

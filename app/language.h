@@ -13,5 +13,10 @@ uint readLanguage(QSettings &store);
 // "quorvel_en.qm", "quorvel_ru.qm", or empty for a language we have no file for.
 QString translationFileName(uint language);
 
+// Where the catalogues are looked for, in this order: the working directory, the program's
+// folder (a build tree, or a program started from a desktop menu), then the installed
+// translations folder relative to the program.
+QStringList translationFolders(const QString &workingDir, const QString &programDir);
+
 // Loads the language's file from the first folder that has it; false when none does.
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders);

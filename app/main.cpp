@@ -1,4 +1,5 @@
 #include "app/language.h"
+#include "app/singleinstance.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
 
@@ -21,17 +22,31 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // A second copy would overwrite the first one's favourites and settings at exit.
+    SingleInstance instance(SingleInstance::defaultFolder(), QStringLiteral("quorvel"));
+    switch (instance.start()) {
+    case SingleInstance::Role::Primary:
+        break;
+    case SingleInstance::Role::Secondary:
+        return 0;
+    case SingleInstance::Role::Unanswered:
+        std::fputs("quorvel: another Quorvel is running but does not answer; "
+                   "not starting a second copy.\n",
+                   stderr);
+        return 1;
+    }
+
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
                     QStringLiteral("quorvel"));
     QTranslator translator;
-    // Working directory first; then beside the program, for starts from a desktop menu.
     loadTranslation(translator, readLanguage(store),
-                    {QDir::currentPath(), QCoreApplication::applicationDirPath()});
+                    translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath()));
     app.installTranslator(&translator);
 
     installAuthorizationMessage();
     quorvel window;
     window.show();
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, &quorvel::showWins);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
     return app.exec();
 }

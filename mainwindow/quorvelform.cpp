@@ -1,5 +1,7 @@
 #include "mainwindow/quorvelform.h"
 
+#include "resources/picture.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -109,7 +111,7 @@ void quorvelClass::setupUi(QMainWindow *window)
     lBack = new QLabel(centralWidget);
     lBack->setObjectName(QStringLiteral("lBack"));
     lBack->setGeometry(0, 0, 293, 337);
-    lBack->setPixmap(QPixmap(QStringLiteral(":/images/vkframe.png")));
+    lBack->setPixmap(loadPicture(QStringLiteral(":/images/vkframe.png")));
 
     createIdRow();
     createTopButtons();

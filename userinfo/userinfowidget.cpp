@@ -2,6 +2,7 @@
 
 #include "mainwindow/placement.h"
 #include "net/httpinfo.h"
+#include "resources/picture.h"
 #include "userinfo/usermousefilter.h"
 
 #include <QGridLayout>
@@ -16,7 +17,7 @@ namespace {
 
 QPixmap noPhoto()
 {
-    return QPixmap(QStringLiteral(":/images/nophoto.png"));
+    return loadPicture(QStringLiteral(":/images/nophoto.png"));
 }
 
 } // namespace
@@ -84,10 +85,12 @@ void UserInfoWidget::updateView()
     layout()->activate();
 
     ui.lPix->clear();
-    ui.lPix->setFixedHeight(avatar.height());
+    // Logical height: the no-photo picture may be a high-density one.
+    const int avatarHeight = qRound(avatar.deviceIndependentSize().height());
+    ui.lPix->setFixedHeight(avatarHeight);
     ui.lPix->setPixmap(avatar);
     setMinimumSize(minimumSizeHint().width(),
-                   ui.lName->height() + avatar.height() + ui.bRefresh->height() + 10);
+                   ui.lName->height() + avatarHeight + ui.bRefresh->height() + 10);
     resize(minimumSizeHint());
 }
 
