@@ -356,6 +356,8 @@ void TestMainWindow::linkButtons()
 void TestMainWindow::setToggleWithoutId()
 {
     auto *func = widget<QPushButton>("bFunc");
+    QVERIFY(QIcon(":/images/btn_funcpressed.png").pixmap(20, 20).toImage()
+            != QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
     QTest::mouseClick(func, Qt::LeftButton);
     QVERIFY(func->isChecked());
     QCOMPARE(func->icon().pixmap(20, 20).toImage(),
