@@ -21,7 +21,10 @@ void quorvel::updateFav()
     items.reserve(favList.size());
     for (qsizetype i = 0; i < favList.size(); ++i) {
         const QString &id = favList.at(i);
-        items.append(new QTreeWidgetItem({QString::number(i + 1), id, favNames.value(id)}));
+        auto *item = new QTreeWidgetItem({QString::number(i + 1), id, favNames.value(id)});
+        // Lit before it joins the tree, where every change is a model signal.
+        setFavLight(item, favStatus.value(id, 0));
+        items.append(item);
     }
     ui.twFav->addTopLevelItems(items);
     ui.twFav->resizeColumnToContents(0);

@@ -111,6 +111,7 @@ private:
     void moveFav(int from, int to);
     // The selected favourite's light turns blue while it is asked about; its ID, or empty.
     QString markSelectedFavouriteWaiting();
+    static void setFavLight(QTreeWidgetItem *item, int code);
     QMessageBox::StandardButton askToSaveFav();
 
     int posX = 300;

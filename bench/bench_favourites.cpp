@@ -1,0 +1,122 @@
+// Loading, saving and showing large favourites lists, each next to the plain cost of the
+// same work: reading the file's bytes, filling a QTreeWidget with the same rows.
+#include "favourites/favouritesfile.h"
+#include "mainwindow/quorvel.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+class BenchFavourites : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void readBytes_data() { sizes(); }
+    void readBytes();
+    void load_data() { sizes(); }
+    void load();
+    void save_data() { sizes(); }
+    void save();
+    void plainTreeFill();
+    void rebuild();
+
+private:
+    static void sizes();
+    QString fileFor(int count) const { return dir.filePath(QString("list%1.qvl").arg(count)); }
+
+    QTemporaryDir dir;
+    QStringList ids;
+    QHash<QString, QString> names;
+    QHash<QString, Avatar> avatars;
+    quorvel *window = nullptr;
+};
+
+void BenchFavourites::sizes()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("1000") << 1000;
+    QTest::newRow("10000") << 10000;
+}
+
+void BenchFavourites::initTestCase()
+{
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    quorvel::setWorkingListFolder(dir.path());
+    for (int i = 0; i < 10000; ++i) {
+        // Distinct pictures, as real avatars are.
+        QPixmap picture(100, 134);
+        picture.fill(QColor::fromHsv(i % 360, 120 + i % 100, 200));
+        QPainter(&picture).drawText(10, 60, QString::number(i));
+        const QString id = QString::number(100000 + i);
+        ids << id;
+        names.insert(id, QStringLiteral("User number %1").arg(i));
+        avatars.insert(id, Avatar::fromEncoded(Avatar(picture).png()));
+    }
+    for (int count : {1000, 10000})
+        QVERIFY(saveFavouritesFile(fileFor(count), ids.mid(0, count), names, avatars));
+    window = new quorvel;
+}
+
+void BenchFavourites::cleanupTestCase()
+{
+    delete window;
+}
+
+void BenchFavourites::readBytes()
+{
+    QFETCH(int, count);
+    QBENCHMARK {
+        QFile file(fileFor(count));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().isEmpty());
+    }
+}
+
+void BenchFavourites::load()
+{
+    QFETCH(int, count);
+    QBENCHMARK {
+        window->loadFav(fileFor(count));
+    }
+    QCOMPARE(window->favourites().size(), count);
+}
+
+void BenchFavourites::save()
+{
+    QFETCH(int, count);
+    window->loadFav(fileFor(count));
+    const QString target = dir.filePath("saved.qvl");
+    QBENCHMARK {
+        QVERIFY(window->saveFav(target));
+    }
+}
+
+void BenchFavourites::plainTreeFill()
+{
+    QTreeWidget tree;
+    tree.setColumnCount(3);
+    QBENCHMARK {
+        tree.clear();
+        QList<QTreeWidgetItem *> items;
+        for (int i = 0; i < ids.size(); ++i)
+            items << new QTreeWidgetItem({QString::number(i + 1), ids[i], names[ids[i]]});
+        tree.addTopLevelItems(items);
+    }
+}
+
+void BenchFavourites::rebuild()
+{
+    window->loadFav(fileFor(10000));
+    QBENCHMARK {
+        window->updateFav();
+    }
+}
+
+QTEST_MAIN(BenchFavourites)
+#include "bench_favourites.moc"
