@@ -1,0 +1,91 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+struct IntOption
+{
+    QCommandLineOption option;
+    int minimum;
+    int maximum;
+    int *target;
+};
+
+bool readInt(const QCommandLineParser &parser, const IntOption &spec, QString *error)
+{
+    if (!parser.isSet(spec.option))
+        return true;
+    bool ok = false;
+    const int value = parser.value(spec.option).toInt(&ok);
+    if (!ok || value < spec.minimum || value > spec.maximum) {
+        *error = QStringLiteral("--%1 takes a whole number from %2 to %3")
+                     .arg(spec.option.names().constFirst())
+                     .arg(spec.minimum)
+                     .arg(spec.maximum);
+        return false;
+    }
+    *spec.target = value;
+    return true;
+}
+
+} // namespace
+
+std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments, int *exitCode)
+{
+    ServiceOptions options;
+    options.dataFolder = QStringLiteral(QUORVEL_SERVICES_DATA_DIR);
+    int infoPort = options.infoPort;
+    int socialPort = options.socialPort;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Quorvel's info server and social network on 127.0.0.1, for demos and tests.\n"
+        "A port of 0 takes any free port; the first line printed names the ports."));
+    parser.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder."),
+                                  QStringLiteral("folder"), options.dataFolder);
+    const IntOption ints[] = {
+        {{QStringLiteral("info-port"), QStringLiteral("Port of the info server."),
+          QStringLiteral("port")}, 0, 65535, &infoPort},
+        {{QStringLiteral("social-port"), QStringLiteral("Port of the social network."),
+          QStringLiteral("port")}, 0, 65535, &socialPort},
+        {{QStringLiteral("session-lifetime"),
+          QStringLiteral("Seconds a login stays valid (0: sessions expire at once)."),
+          QStringLiteral("seconds")}, 0, 30 * 86400, &options.sessionLifetimeSeconds},
+        {{QStringLiteral("status-step"),
+          QStringLiteral("Seconds per step of the users' online schedules (0: states never change)."),
+          QStringLiteral("seconds")}, 0, 86400, &options.statusStepSeconds},
+        {{QStringLiteral("threads"), QStringLiteral("Worker threads per server."),
+          QStringLiteral("count")}, 1, 256, &options.threads},
+    };
+    parser.addOption(data);
+    for (const IntOption &spec : ints)
+        parser.addOption(spec.option);
+
+    QString error;
+    if (!parser.parse(arguments))
+        error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+    for (const IntOption &spec : ints) {
+        if (error.isEmpty())
+            readInt(parser, spec, &error);
+    }
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
+        *exitCode = 2;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        *exitCode = 0;
+        return std::nullopt;
+    }
+    options.dataFolder = parser.value(data);
+    options.infoPort = quint16(infoPort);
+    options.socialPort = quint16(socialPort);
+    return options;
+}
