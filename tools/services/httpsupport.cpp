@@ -3,6 +3,9 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cstdio>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <mutex>
 
 namespace {
@@ -46,6 +49,9 @@ void HttpSupport::configure(httplib::Server &server, const std::string &label, i
 {
     server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
     server.set_payload_max_length(maxBody);
+    // Small replies on kept-alive connections would otherwise wait for delayed acknowledgements.
+    server.set_tcp_nodelay(true);
+    server.set_keep_alive_max_count(1000);
     server.set_logger([label](const httplib::Request &req, const httplib::Response &res) {
         logRequest(label, req, res);
     });
@@ -58,6 +64,22 @@ void HttpSupport::configure(httplib::Server &server, const std::string &label, i
             res.status = 500;
             res.set_content("Error 500\n", "text/plain");
         });
+}
+
+void HttpSupport::widenBacklog(int port)
+{
+    constexpr int backlog = 1024;
+    constexpr int maxDescriptor = 1024;
+    for (int fd = 3; fd < maxDescriptor; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        sockaddr_in address{};
+        socklen_t addressSize = sizeof address;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening
+            && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &addressSize) == 0
+            && address.sin_family == AF_INET && ntohs(address.sin_port) == port)
+            listen(fd, backlog);
+    }
 }
 
 void HttpSupport::reply(httplib::Response &res, int status, const QByteArray &body,

@@ -13,6 +13,9 @@ inline constexpr char htmlUtf8[] = "text/html; charset=utf-8";
 
 // Answers, logging and limits common to both servers; label names the server in the log.
 void configure(httplib::Server &server, const std::string &label, int threads);
+// The library listens with a backlog of 5, so a burst of new connections waits a second for
+// a retried handshake; this raises the backlog of the socket listening on the port.
+void widenBacklog(int port);
 
 void reply(httplib::Response &res, int status, const QByteArray &body, const char *contentType);
 void redirect(httplib::Response &res, const QString &location);

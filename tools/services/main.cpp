@@ -34,6 +34,8 @@ int run(const ServiceOptions &options, const ServiceData &data)
                      infoPort < 0 ? options.infoPort : options.socialPort);
         return 1;
     }
+    HttpSupport::widenBacklog(infoPort);
+    HttpSupport::widenBacklog(socialPort);
     ServiceState state{data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
                        options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort)};
     InfoServer::install(info, state);

@@ -12,7 +12,7 @@ struct ServiceOptions
     QString dataFolder;
     int sessionLifetimeSeconds = 1800;
     int statusStepSeconds = 15;
-    int threads = 16;
+    int threads = 64;
 
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.
