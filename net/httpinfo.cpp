@@ -1,0 +1,242 @@
+#include "net/httpinfo.h"
+
+#include "net/cookies.h"
+#include "net/httpengine.h"
+#include "net/replyparser.h"
+#include "net/requestbuilder.h"
+
+namespace {
+
+HttpInfo::AuthorizationNotice &authorizationNotice()
+{
+    static HttpInfo::AuthorizationNotice notice;
+    return notice;
+}
+
+} // namespace
+
+void HttpInfo::setAuthorizationNotice(AuthorizationNotice notice)
+{
+    authorizationNotice() = std::move(notice);
+}
+
+HttpInfo::HttpInfo(QObject *parent, const ServiceHosts &hosts)
+    : QObject(parent)
+    , engine(new HttpEngine(this))
+    , hosts(hosts)
+{
+    connect(engine, &HttpEngine::requestFinished, this, &HttpInfo::httpRequestFinished);
+    connect(engine, &HttpEngine::responseHeaderReceived, this, &HttpInfo::readResponseHeader);
+}
+
+void HttpInfo::requestInfo(const QString &id, bool statusOnly, bool useOwnLogin,
+    const QString &email, const QString &password)
+{
+    if (id.isEmpty())
+        return;
+    abortRequest();
+    this->id = id;
+    this->statusOnly = statusOnly;
+    this->useOwnLogin = useOwnLogin;
+    online = false;
+    if (email != this->email || password != this->password) {
+        this->email = email;
+        this->password = password;
+        loggedIn = false;
+    }
+    if (!statusOnly)
+        removeUser(id);
+    if (!useOwnLogin || loggedIn)
+        requestName();
+    else
+        requestLogin();
+}
+
+void HttpInfo::requestMultiStatus(const QStringList &idlist)
+{
+    if (idlist.isEmpty())
+        return;
+    issue(ModeMultiStatus, RequestBuilder::multiStatus(hosts, idlist));
+}
+
+void HttpInfo::addUser(const QString &id, const QString &name, const QPixmap &avatar)
+{
+    names.insert(id, name);
+    avatars.insert(id, avatar);
+}
+
+void HttpInfo::abortRequest()
+{
+    // Set first: the engine reports the aborted request from within abort().
+    aborted = true;
+    engine->abort();
+}
+
+void HttpInfo::setTransferTimeout(int milliseconds)
+{
+    engine->setTransferTimeout(milliseconds);
+}
+
+void HttpInfo::httpRequestFinished(int requestId, bool error)
+{
+    if (aborted || requestId != currentRequestId)
+        return;
+    switch (mode) {
+    case ModeLogin:
+        dispatchLogin(error);
+        break;
+    case ModeName:
+        dispatchName(error);
+        break;
+    case ModeAvatar:
+        if (error) {
+            emit avatarFailed(id);
+        } else {
+            saveAvatar();
+            emit avatarReceived(id);
+        }
+        mode = ModeIdle;
+        break;
+    case ModeMultiStatus:
+        if (error) {
+            emit multiStatusFailed();
+        } else {
+            parseMultiStatus();
+            emit multiStatusReceived();
+        }
+        mode = ModeIdle;
+        break;
+    default:
+        break;
+    }
+}
+
+void HttpInfo::dispatchLogin(bool error)
+{
+    if (!error && loggedIn) {
+        requestName();
+        return;
+    }
+    emit nameFailed(id);
+    mode = ModeIdle;
+}
+
+void HttpInfo::dispatchName(bool error)
+{
+    if (error) {
+        emit nameFailed(id);
+        mode = ModeIdle;
+        return;
+    }
+    if (!parseInfo())
+        return;
+    emit nameReceived(id);
+    if (!statusOnly)
+        requestAvatar();
+}
+
+void HttpInfo::readResponseHeader(const HttpResponseHeader &responseHeader)
+{
+    if (!responseHeader.valid) {
+        abortRequest();
+        return;
+    }
+    if (!useOwnLogin)
+        return;
+    if (Cookies::redirectsToLogin(responseHeader.value(u"location"))) {
+        loggedIn = false;
+    } else {
+        loggedIn = true;
+        if (mode == ModeLogin) {
+            if (responseHeader.statusCode == 302) {
+                addCookies(responseHeader.allValues(u"set-cookie"));
+                return;
+            }
+            loggedIn = false;
+        }
+    }
+    if (!loggedIn)
+        rejectLogin();
+}
+
+void HttpInfo::rejectLogin()
+{
+    if (const AuthorizationNotice &notice = authorizationNotice()) {
+        notice(tr("Authorization error"),
+            tr("The user with the given email/password was not found on server.\n"
+               "Please, check your login parameters."));
+    }
+    abortRequest();
+}
+
+void HttpInfo::requestLogin()
+{
+    issue(ModeLogin, RequestBuilder::login(hosts, percentEncode(email), percentEncode(password)));
+}
+
+void HttpInfo::requestAvatar()
+{
+    if (avatarUrl.isEmpty())
+        return;
+    issue(ModeAvatar,
+        useOwnLogin ? RequestBuilder::ownLoginAvatar(hosts, avatarUrl, cookies)
+                    : RequestBuilder::infoAvatar(hosts, id, avatarUrl));
+}
+
+void HttpInfo::requestName()
+{
+    issue(ModeName,
+        useOwnLogin ? RequestBuilder::ownLoginName(hosts, id, cookies)
+                    : RequestBuilder::infoName(hosts, id));
+}
+
+void HttpInfo::issue(Mode requestMode, const HttpRequest &request)
+{
+    aborted = false;
+    mode = requestMode;
+    currentRequestId = engine->request(request);
+}
+
+bool HttpInfo::parseInfo()
+{
+    avatarUrl.clear();
+    const QString text = ReplyParser::replyText(engine->readAll());
+    const NameReply reply = useOwnLogin ? ReplyParser::parseSearchPage(text)
+                                        : ReplyParser::parseInfoServerReply(text);
+    if (!reply.recognised)
+        return false;
+    if (reply.name && !statusOnly)
+        names.insert(id, *reply.name);
+    if (reply.online)
+        online = true;
+    avatarUrl = reply.avatarUrl;
+    return true;
+}
+
+void HttpInfo::saveAvatar()
+{
+    QPixmap picture;
+    if (picture.loadFromData(engine->readAll()))
+        avatars.insert(id, picture);
+}
+
+void HttpInfo::parseMultiStatus()
+{
+    statusList = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(engine->readAll()));
+}
+
+void HttpInfo::removeUser(const QString &id)
+{
+    names.remove(id);
+    avatars.remove(id);
+}
+
+void HttpInfo::addCookies(const QStringList &setCookieValues)
+{
+    cookies = Cookies::fromSetCookie(setCookieValues);
+}
+
+QString HttpInfo::percentEncode(const QString &text)
+{
+    return RequestBuilder::percentEncode(text);
+}

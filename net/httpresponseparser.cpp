@@ -1,0 +1,184 @@
+#include "net/httpresponseparser.h"
+
+namespace {
+
+qsizetype headerEnd(const QByteArray &data, qsizetype *blockLength)
+{
+    const qsizetype crlf = data.indexOf("\r\n\r\n");
+    const qsizetype lf = data.indexOf("\n\n");
+    if (lf >= 0 && (crlf < 0 || lf < crlf)) {
+        *blockLength = lf;
+        return lf + 2;
+    }
+    if (crlf >= 0) {
+        *blockLength = crlf;
+        return crlf + 4;
+    }
+    return -1;
+}
+
+} // namespace
+
+void HttpResponseParser::feed(QByteArrayView data)
+{
+    if (current == State::Done || current == State::Failed)
+        return;
+    pending.append(data);
+    if (current == State::Header)
+        readHeader();
+    if (current == State::Body)
+        readBody();
+}
+
+void HttpResponseParser::endOfInput()
+{
+    if (current == State::Header && !pending.isEmpty()) {
+        // A reply cut short inside its header: garbage is reported as such, a good start as broken.
+        responseHeader = HttpResponseHeader::parse(pending);
+        if (!responseHeader.valid)
+            headerReady = true;
+        finish(State::Failed);
+        return;
+    }
+    if (current == State::Body && framing == Framing::UntilClose) {
+        finish(State::Done);
+        return;
+    }
+    if (current != State::Done)
+        finish(State::Failed);
+}
+
+void HttpResponseParser::readHeader()
+{
+    for (;;) {
+        qsizetype blockLength = 0;
+        const qsizetype end = headerEnd(pending, &blockLength);
+        if (end < 0 && pending.size() > maxHeaderSize) {
+            finish(State::Failed);
+            return;
+        }
+        if (end < 0) {
+            // A status line that cannot begin a reply needs no more bytes to be judged.
+            if (pending.size() >= 5 && !pending.startsWith("HTTP/")) {
+                responseHeader = {};
+                headerReady = true;
+                finish(State::Failed);
+            }
+            return;
+        }
+        responseHeader = HttpResponseHeader::parse(QByteArrayView(pending).first(blockLength));
+        pending.remove(0, end);
+        if (!responseHeader.valid) {
+            headerReady = true;
+            finish(State::Failed);
+            return;
+        }
+        if (responseHeader.statusCode >= 200 || responseHeader.statusCode < 100)
+            break;
+    }
+    headerReady = true;
+    startBody();
+}
+
+void HttpResponseParser::startBody()
+{
+    current = State::Body;
+    const int status = responseHeader.statusCode;
+    if (status == 204 || status == 304) {
+        framing = Framing::Length;
+        remaining = 0;
+        return;
+    }
+    if (responseHeader.value(u"transfer-encoding")
+            .contains(QLatin1String("chunked"), Qt::CaseInsensitive)) {
+        framing = Framing::Chunked;
+        return;
+    }
+    bool ok = false;
+    const qint64 length = responseHeader.value(u"content-length").toLongLong(&ok);
+    if (ok && length >= 0) {
+        framing = Framing::Length;
+        remaining = length;
+    }
+}
+
+void HttpResponseParser::readBody()
+{
+    switch (framing) {
+    case Framing::UntilClose:
+        body += std::exchange(pending, {});
+        return;
+    case Framing::Length: {
+        const qsizetype take = qsizetype(qMin<qint64>(remaining, pending.size()));
+        body += QByteArrayView(pending).first(take);
+        pending.remove(0, take);
+        remaining -= take;
+        if (remaining == 0)
+            finish(State::Done);
+        return;
+    }
+    case Framing::Chunked:
+        if (!readChunks())
+            finish(State::Failed);
+        return;
+    }
+}
+
+bool HttpResponseParser::readChunks()
+{
+    QByteArray line;
+    for (;;) {
+        switch (chunkStep) {
+        case ChunkStep::Size: {
+            if (!takeLine(&line))
+                return true;
+            const qsizetype extension = line.indexOf(';');
+            if (extension >= 0)
+                line.truncate(extension);
+            bool ok = false;
+            remaining = line.trimmed().toLongLong(&ok, 16);
+            if (!ok || remaining < 0)
+                return false;
+            chunkStep = remaining == 0 ? ChunkStep::Trailer : ChunkStep::Data;
+            break;
+        }
+        case ChunkStep::Data: {
+            const qsizetype take = qsizetype(qMin<qint64>(remaining, pending.size()));
+            body += QByteArrayView(pending).first(take);
+            pending.remove(0, take);
+            remaining -= take;
+            if (remaining > 0)
+                return true;
+            chunkStep = ChunkStep::DataEnd;
+            break;
+        }
+        case ChunkStep::DataEnd:
+            if (!takeLine(&line))
+                return true;
+            if (!line.isEmpty())
+                return false;
+            chunkStep = ChunkStep::Size;
+            break;
+        case ChunkStep::Trailer:
+            if (!takeLine(&line))
+                return true;
+            if (line.isEmpty()) {
+                finish(State::Done);
+                return true;
+            }
+            break;
+        }
+    }
+}
+
+bool HttpResponseParser::takeLine(QByteArray *line)
+{
+    const qsizetype end = pending.indexOf('\n');
+    if (end < 0)
+        return false;
+    *line = pending.left(end);
+    if (line->endsWith('\r'))
+        line->chop(1);
+    pending.remove(0, end + 1);
+    return true;
+}

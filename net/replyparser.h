@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What a name reply says about a user: the info server's text reply or the social network's
+// search page.
+struct NameReply {
+    bool recognised = false;
+    std::optional<QString> name;
+    bool online = false;
+    QString avatarUrl;
+};
+
+namespace ReplyParser {
+
+// The reply bytes up to the first zero byte, read as Windows-1251.
+QString replyText(const QByteArray &body);
+
+NameReply parseInfoServerReply(const QString &text);
+NameReply parseSearchPage(const QString &page);
+QStringList parseMultiStatusReply(const QString &text);
+
+} // namespace ReplyParser
