@@ -27,7 +27,8 @@ HttpAnswer httpGet(const QUrl &url, const HeaderList &headers)
 {
     static QNetworkAccessManager manager;
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setTransferTimeout(10000);
@@ -54,8 +55,8 @@ bool isWholeResponse(const QByteArray &bytes)
     const qsizetype headEnd = bytes.indexOf("\r\n\r\n");
     if (headEnd < 0)
         return false;
-    static const QRegularExpression length(QStringLiteral("\r\ncontent-length: *(\\d+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression length(
+        QStringLiteral("\r\ncontent-length: *(\\d+)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = length.match(QString::fromLatin1(bytes.left(headEnd)));
     return bytes.size() - headEnd - 4 >= (m.hasMatch() ? m.captured(1).toLongLong() : 0);
 }
@@ -72,7 +73,7 @@ QByteArray rawExchange(quint16 port, const QByteArray &request)
     QByteArray received;
     const QDeadlineTimer deadline(8000);
     while (!isWholeResponse(received) && !deadline.hasExpired()
-           && socket.waitForReadyRead(int(deadline.remainingTime())))
+        && socket.waitForReadyRead(int(deadline.remainingTime())))
         received += socket.readAll();
     return received + socket.readAll();
 }

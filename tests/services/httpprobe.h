@@ -6,8 +6,7 @@
 #include <QUrl>
 
 // One finished request as the wire gave it: no redirect followed, no cookie jar.
-struct HttpAnswer
-{
+struct HttpAnswer {
     int status = 0;
     QNetworkReply::NetworkError error = QNetworkReply::NoError;
     QByteArray body;

@@ -8,8 +8,7 @@ using namespace Qt::StringLiterals;
 
 // The info server, with the status clock stopped so every user shows the first state of
 // their schedule.
-class TestInfoServer : public QObject
-{
+class TestInfoServer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -30,7 +29,7 @@ private slots:
     void logsOneLinePerRequest();
 
 private:
-    ServicesProcess services{{"--status-step", "0"}};
+    ServicesProcess services { { "--status-step", "0" } };
 };
 
 void TestInfoServer::initTestCase()
@@ -45,13 +44,18 @@ void TestInfoServer::userInfo_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("picture");
 
-    QTest::newRow("latin, offline") << "7" << u"John Carter"_s << "offline" << "7.png";
-    QTest::newRow("cyrillic with yo") << "42" << u"Ёлка Ёжикова"_s << "online" << "42.png";
-    QTest::newRow("html characters sent raw") << "314" << u"<b>&\"Tom\"</b>"_s << "online" << "314.png";
-    QTest::newRow("no picture") << "4096" << u"Сергей Иванов"_s << "online" << "";
-    QTest::newRow("long id and name") << "1234567890123"
-                                      << u"Василий Пупкин-Длинноименный и Компания «Весёлые Ребята»"_s
-                                      << "online" << "1234567890123.png";
+    QTest::newRow("latin, offline") << "7" << u"John Carter"_s << "offline"
+                                    << "7.png";
+    QTest::newRow("cyrillic with yo") << "42" << u"Ёлка Ёжикова"_s << "online"
+                                      << "42.png";
+    QTest::newRow("html characters sent raw") << "314" << u"<b>&\"Tom\"</b>"_s << "online"
+                                              << "314.png";
+    QTest::newRow("no picture") << "4096" << u"Сергей Иванов"_s << "online"
+                                << "";
+    QTest::newRow("long id and name")
+        << "1234567890123" << u"Василий Пупкин-Длинноименный и Компания «Весёлые Ребята»"_s
+        << "online"
+        << "1234567890123.png";
 }
 
 void TestInfoServer::userInfo()
@@ -67,8 +71,8 @@ void TestInfoServer::userInfo()
     const QString address = picture.isEmpty()
         ? QString()
         : "http://" + services.socialAuthority() + "/images/" + picture;
-    QCOMPARE(answer.body, "VK: Success\n" + toCp1251(name) + '\n' + status.toLatin1() + '\n'
-                              + address.toLatin1());
+    QCOMPARE(answer.body,
+        "VK: Success\n" + toCp1251(name) + '\n' + status.toLatin1() + '\n' + address.toLatin1());
 }
 
 void TestInfoServer::userInfoWithoutMarker_data()
@@ -111,10 +115,12 @@ void TestInfoServer::avatarThroughInfoServer()
     QFETCH(QString, id);
     QFETCH(QSize, size);
 
-    const QList<QByteArray> lines = httpGet(services.infoUrl("/vkinfo.php?id=" + id)).body.split('\n');
+    const QList<QByteArray> lines
+        = httpGet(services.infoUrl("/vkinfo.php?id=" + id)).body.split('\n');
     QCOMPARE(lines.size(), 4);
     const QString address = QString::fromLatin1(lines[3]);
-    const HttpAnswer picture = httpGet(services.infoUrl("/vkinfo.php?id=" + id + "&q=ava&imgurl=" + address));
+    const HttpAnswer picture
+        = httpGet(services.infoUrl("/vkinfo.php?id=" + id + "&q=ava&imgurl=" + address));
     QCOMPARE(picture.status, 200);
     QCOMPARE(QImage::fromData(picture.body).size(), size);
     QCOMPARE(httpGet(QUrl(address)).body, picture.body);
@@ -147,10 +153,11 @@ void TestInfoServer::multiStatus_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("several") << "1,7,4096" << 200 << QByteArray("VK: Success\n1=online\n7=offline\n4096=online");
+    QTest::newRow("several") << "1,7,4096" << 200
+                             << QByteArray("VK: Success\n1=online\n7=offline\n4096=online");
     QTest::newRow("one") << "8192" << 200 << QByteArray("VK: Success\n8192=offline");
-    QTest::newRow("unknown and repeated") << "999,7,7" << 200
-                                          << QByteArray("VK: Success\n999=unknown\n7=offline\n7=offline");
+    QTest::newRow("unknown and repeated")
+        << "999,7,7" << 200 << QByteArray("VK: Success\n999=unknown\n7=offline\n7=offline");
     QTest::newRow("empty items skipped") << ",42,," << 200 << QByteArray("VK: Success\n42=online");
     QTest::newRow("not an id") << "1,x" << 400 << QByteArray();
     QTest::newRow("too many") << QStringList(1001, "1").join(',') << 400 << QByteArray();
@@ -175,7 +182,8 @@ void TestInfoServer::helpPages_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("heading");
 
-    QTest::newRow("english") << "/index.php" << "<h1>Quorvel help</h1>";
+    QTest::newRow("english") << "/index.php"
+                             << "<h1>Quorvel help</h1>";
     QTest::newRow("russian") << "/indexru.php" << u"<h1>Справка Quorvel</h1>"_s;
 }
 
@@ -193,7 +201,7 @@ void TestInfoServer::helpPages()
 void TestInfoServer::statesFollowTheSchedule()
 {
     // User 314 alternates online and offline every step of one second.
-    ServicesProcess ticking({"--status-step", "1"});
+    ServicesProcess ticking({ "--status-step", "1" });
     QVERIFY(ticking.start());
     QSet<QByteArray> seen;
     const auto stateOf314 = [&] {
@@ -201,7 +209,7 @@ void TestInfoServer::statesFollowTheSchedule()
         return seen.size();
     };
     QTRY_COMPARE_WITH_TIMEOUT(stateOf314(), 2, 5000);
-    QCOMPARE(seen, (QSet<QByteArray>{"online", "offline"}));
+    QCOMPARE(seen, (QSet<QByteArray> { "online", "offline" }));
 }
 
 void TestInfoServer::logsOneLinePerRequest()
@@ -210,8 +218,8 @@ void TestInfoServer::logsOneLinePerRequest()
     QTRY_VERIFY(services.output().contains("info 127.0.0.1 GET /vkinfo.php?id=101&mark=log 200 "));
     const QList<QByteArray> lines = services.output().split('\n');
     QCOMPARE(std::count_if(lines.cbegin(), lines.cend(),
-                           [](const QByteArray &l) { return l.contains("id=101&mark=log"); }),
-             1);
+                 [](const QByteArray &l) { return l.contains("id=101&mark=log"); }),
+        1);
 }
 
 QTEST_MAIN(TestInfoServer)

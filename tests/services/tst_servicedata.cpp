@@ -7,8 +7,7 @@
 using namespace Qt::StringLiterals;
 
 // The data folder's file formats and the session store, without a server.
-class TestServiceData : public QObject
-{
+class TestServiceData : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,11 +43,14 @@ void TestServiceData::rejectsBadUsers_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("too few fields") << QByteArray("7\tJohn\t7.png\t100x134\n") << "line 1: expected 5";
+    QTest::newRow("too few fields")
+        << QByteArray("7\tJohn\t7.png\t100x134\n") << "line 1: expected 5";
     QTest::newRow("id with letters") << QByteArray("7a\tJohn\t-\t-\to\n") << "line 1: the ID";
-    QTest::newRow("twice") << QByteArray("7\tA\t-\t-\to\n\n7\tB\t-\t-\to\n") << "line 3: the ID 7 is listed twice";
+    QTest::newRow("twice") << QByteArray("7\tA\t-\t-\to\n\n7\tB\t-\t-\to\n")
+                           << "line 3: the ID 7 is listed twice";
     QTest::newRow("empty name") << QByteArray("7\t \t-\t-\to\n") << "line 1: the name is empty";
-    QTest::newRow("picture path") << QByteArray("7\tA\t../x.png\t10x10\to\n") << "not a picture file name";
+    QTest::newRow("picture path") << QByteArray("7\tA\t../x.png\t10x10\to\n")
+                                  << "not a picture file name";
     QTest::newRow("picture without size") << QByteArray("7\tA\t7.png\t-\to\n") << "needs a size";
     QTest::newRow("size without picture") << QByteArray("7\tA\t-\t10x10\to\n") << "needs a size";
     QTest::newRow("zero size") << QByteArray("7\tA\t7.png\t0x10\to\n") << "needs a size";

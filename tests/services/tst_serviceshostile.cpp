@@ -23,8 +23,7 @@ int statusOf(const QByteArray &response)
 } // namespace
 
 // Requests no client of ours sends, and starts that must fail cleanly.
-class TestServicesHostile : public QObject
-{
+class TestServicesHostile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -56,19 +55,28 @@ void TestServicesHostile::hostileRequest_data()
     QTest::newRow("garbage line") << false << QByteArray("GARBAGE\r\n\r\n") << 400;
     QTest::newRow("binary") << true << binary + "\r\n\r\n" << 400;
     QTest::newRow("no version") << false << QByteArray("GET /\r\n\r\n") << 400;
-    QTest::newRow("unknown method") << false << QByteArray("BREW /vkinfo.php?id=7 HTTP/1.1\r\n\r\n") << 400;
-    QTest::newRow("post") << true << QByteArray("POST /login.php HTTP/1.1\r\nContent-Length: 2\r\n\r\nab") << 404;
+    QTest::newRow("unknown method")
+        << false << QByteArray("BREW /vkinfo.php?id=7 HTTP/1.1\r\n\r\n") << 400;
+    QTest::newRow("post") << true
+                          << QByteArray("POST /login.php HTTP/1.1\r\nContent-Length: 2\r\n\r\nab")
+                          << 404;
     QTest::newRow("unknown path") << false << get("/admin.php") << 404;
     QTest::newRow("huge query") << false << get("/vkinfo.php?id=" + QByteArray(20000, '1')) << 414;
-    QTest::newRow("huge header") << true << get("/", "X-Big: " + QByteArray(20000, 'a') + "\r\n") << 400;
-    QTest::newRow("huge body") << false
-                               << QByteArray("POST /vkmulti.php HTTP/1.1\r\nContent-Length: 100000\r\n\r\n")
-                                      + QByteArray(100000, 'x')
-                               << 413;
+    QTest::newRow("huge header") << true << get("/", "X-Big: " + QByteArray(20000, 'a') + "\r\n")
+                                 << 400;
+    QTest::newRow("huge body")
+        << false
+        << QByteArray("POST /vkmulti.php HTTP/1.1\r\nContent-Length: 100000\r\n\r\n")
+            + QByteArray(100000, 'x')
+        << 413;
     QTest::newRow("broken escape") << false << get("/vkinfo.php?id=%zz") << 400;
     QTest::newRow("escaped zero byte") << true << get("/photos.php?id=7%00") << 400;
-    QTest::newRow("long id list") << false << get("/vkmulti.php?idlist=" + QByteArray(4000, '1').replace('1', "1,")) << 400;
-    QTest::newRow("hostile host field") << true << get("/login.php?email=x&pass=y", "Host: <b>\r\n") << 302;
+    QTest::newRow("long id list") << false
+                                  << get("/vkmulti.php?idlist="
+                                         + QByteArray(4000, '1').replace('1', "1,"))
+                                  << 400;
+    QTest::newRow("hostile host field")
+        << true << get("/login.php?email=x&pass=y", "Host: <b>\r\n") << 302;
 }
 
 void TestServicesHostile::hostileRequest()
@@ -92,12 +100,15 @@ void TestServicesHostile::refusesToStart_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("port out of range") << QStringList{"--info-port", "70000"} << "" << 2 << "--info-port";
-    QTest::newRow("not a number") << QStringList{"--status-step", "soon"} << "" << 2 << "--status-step";
-    QTest::newRow("unknown option") << QStringList{"--verbose"} << "" << 2 << "verbose";
-    QTest::newRow("no data folder") << QStringList{"--data", "/nonexistent"} << "" << 1 << "users.txt";
-    QTest::newRow("bad users file") << QStringList() << "1\tAnn\t-\t-\too\n2\tBob\tb.png\t-\to\n" << 1
-                                    << "users.txt, line 2";
+    QTest::newRow("port out of range")
+        << QStringList { "--info-port", "70000" } << "" << 2 << "--info-port";
+    QTest::newRow("not a number") << QStringList { "--status-step", "soon" } << "" << 2
+                                  << "--status-step";
+    QTest::newRow("unknown option") << QStringList { "--verbose" } << "" << 2 << "verbose";
+    QTest::newRow("no data folder")
+        << QStringList { "--data", "/nonexistent" } << "" << 1 << "users.txt";
+    QTest::newRow("bad users file") << QStringList() << "1\tAnn\t-\t-\too\n2\tBob\tb.png\t-\to\n"
+                                    << 1 << "users.txt, line 2";
 }
 
 void TestServicesHostile::refusesToStart()
@@ -115,7 +126,8 @@ void TestServicesHostile::refusesToStart()
         arguments << "--data" << data.path();
     }
     QProcess process;
-    process.start(ServicesProcess::program(), QStringList{"--info-port", "0", "--social-port", "0"} + arguments);
+    process.start(ServicesProcess::program(),
+        QStringList { "--info-port", "0", "--social-port", "0" } + arguments);
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), exitCode);
@@ -128,8 +140,8 @@ void TestServicesHostile::refusesABusyPort()
     QVERIFY(taken.listen(QHostAddress::LocalHost));
     QProcess process;
     process.start(ServicesProcess::program(),
-                  {"--info-port", QString::number(taken.serverPort()), "--social-port", "0",
-                   "--data", ServicesProcess::dataFolder()});
+        { "--info-port", QString::number(taken.serverPort()), "--social-port", "0", "--data",
+            ServicesProcess::dataFolder() });
     QVERIFY(process.waitForFinished(10000));
     QCOMPARE(process.exitCode(), 1);
     QVERIFY(process.readAllStandardError().contains("cannot listen"));

@@ -13,15 +13,14 @@ namespace {
 // first match from the start, capture 1, white-space simplified.
 QString firstCapture(const QString &pattern, const QString &text)
 {
-    const QRegularExpression re(pattern, QRegularExpression::InvertedGreedinessOption
-                                             | QRegularExpression::CaseInsensitiveOption
-                                             | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression re(pattern,
+        QRegularExpression::InvertedGreedinessOption | QRegularExpression::CaseInsensitiveOption
+            | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch m = re.match(text);
     return m.hasMatch() ? m.captured(1).simplified() : QString();
 }
 
-struct SearchResult
-{
+struct SearchResult {
     bool found = false;
     QString name;
     QString avatar;
@@ -33,7 +32,7 @@ SearchResult readSearchPage(const QString &page)
     SearchResult result;
     result.name = firstCapture(R"(class="info".+<dd>(.+)</dd>)", page);
     result.found = !result.name.isNull();
-    for (const char *wrapper : {"<div.+>(.+)</div>", "<a.+>(.+)</a>"}) {
+    for (const char *wrapper : { "<div.+>(.+)</div>", "<a.+>(.+)</a>" }) {
         const QString inner = firstCapture(QLatin1String(wrapper), result.name);
         if (!inner.isNull())
             result.name = inner;
@@ -47,8 +46,8 @@ SearchResult readSearchPage(const QString &page)
 
 QByteArray loginQuery(const QString &email, const QString &password)
 {
-    return "/login.php?email=" + QUrl::toPercentEncoding(email) + "&pass="
-        + QUrl::toPercentEncoding(password);
+    return "/login.php?email=" + QUrl::toPercentEncoding(email)
+        + "&pass=" + QUrl::toPercentEncoding(password);
 }
 
 // The "Cookie" field the program builds: the name=value piece of every "Set-Cookie" field.
@@ -62,8 +61,7 @@ QByteArray cookieFieldFrom(const HttpAnswer &login)
 
 } // namespace
 
-class TestSocialNetwork : public QObject
-{
+class TestSocialNetwork : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,8 +85,8 @@ private slots:
 private:
     QByteArray logIn(ServicesProcess &server);
 
-    ServicesProcess services{{"--status-step", "0"}};
-    ServicesProcess expiring{{"--status-step", "0", "--session-lifetime", "0"}};
+    ServicesProcess services { { "--status-step", "0" } };
+    ServicesProcess expiring { { "--status-step", "0", "--session-lifetime", "0" } };
 };
 
 void TestSocialNetwork::initTestCase()
@@ -99,7 +97,8 @@ void TestSocialNetwork::initTestCase()
 
 QByteArray TestSocialNetwork::logIn(ServicesProcess &server)
 {
-    const HttpAnswer answer = httpGet(server.socialUrl(loginQuery("demo@quorvel.local", "demo1234")));
+    const HttpAnswer answer
+        = httpGet(server.socialUrl(loginQuery("demo@quorvel.local", "demo1234")));
     return answer.status == 302 ? cookieFieldFrom(answer) : QByteArray();
 }
 
@@ -109,13 +108,20 @@ void TestSocialNetwork::login_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("demo") << "demo@quorvel.local" << "demo1234" << true;
-    QTest::newRow("e-mail in capitals") << "DEMO@Quorvel.Local" << "demo1234" << true;
-    QTest::newRow("cyrillic password with a blank") << "ivan@quorvel.local" << u"тайный пароль"_s << true;
-    QTest::newRow("wrong password") << "demo@quorvel.local" << "demo" << false;
-    QTest::newRow("password in capitals") << "demo@quorvel.local" << "DEMO1234" << false;
-    QTest::newRow("unknown e-mail") << "nobody@quorvel.local" << "demo1234" << false;
-    QTest::newRow("empty password") << "demo@quorvel.local" << "" << false;
+    QTest::newRow("demo") << "demo@quorvel.local"
+                          << "demo1234" << true;
+    QTest::newRow("e-mail in capitals") << "DEMO@Quorvel.Local"
+                                        << "demo1234" << true;
+    QTest::newRow("cyrillic password with a blank")
+        << "ivan@quorvel.local" << u"тайный пароль"_s << true;
+    QTest::newRow("wrong password") << "demo@quorvel.local"
+                                    << "demo" << false;
+    QTest::newRow("password in capitals") << "demo@quorvel.local"
+                                          << "DEMO1234" << false;
+    QTest::newRow("unknown e-mail") << "nobody@quorvel.local"
+                                    << "demo1234" << false;
+    QTest::newRow("empty password") << "demo@quorvel.local"
+                                    << "" << false;
 }
 
 void TestSocialNetwork::login()
@@ -156,15 +162,26 @@ void TestSocialNetwork::searchPage_data()
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("cyrillic, online") << "1" << u"Анна Смирнова"_s << "1.png" << "online";
-    QTest::newRow("latin, offline") << "7" << "John Carter" << "7.png" << "offline";
-    QTest::newRow("html characters escaped") << "314" << "&lt;b&gt;&amp;&quot;Tom&quot;&lt;/b&gt;"
-                                             << "314.png" << "online";
-    QTest::newRow("apostrophe") << "8192" << "Liam O'Brien" << "8192.png" << "offline";
-    QTest::newRow("relative no-photo address") << "4096" << u"Сергей Иванов"_s << "" << "online";
+    QTest::newRow("cyrillic, online") << "1" << u"Анна Смирнова"_s << "1.png"
+                                      << "online";
+    QTest::newRow("latin, offline") << "7"
+                                    << "John Carter"
+                                    << "7.png"
+                                    << "offline";
+    QTest::newRow("html characters escaped") << "314"
+                                             << "&lt;b&gt;&amp;&quot;Tom&quot;&lt;/b&gt;"
+                                             << "314.png"
+                                             << "online";
+    QTest::newRow("apostrophe") << "8192"
+                                << "Liam O'Brien"
+                                << "8192.png"
+                                << "offline";
+    QTest::newRow("relative no-photo address") << "4096" << u"Сергей Иванов"_s << ""
+                                               << "online";
     QTest::newRow("long") << "1234567890123"
                           << u"Василий Пупкин-Длинноименный и Компания «Весёлые Ребята»"_s
-                          << "1234567890123.png" << "online";
+                          << "1234567890123.png"
+                          << "online";
 }
 
 void TestSocialNetwork::searchPage()
@@ -176,7 +193,8 @@ void TestSocialNetwork::searchPage()
 
     const QByteArray cookies = logIn(services);
     QVERIFY(!cookies.isEmpty());
-    const HttpAnswer answer = httpGet(services.socialUrl("/search.php?id=" + id), {{"Cookie", cookies}});
+    const HttpAnswer answer
+        = httpGet(services.socialUrl("/search.php?id=" + id), { { "Cookie", cookies } });
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.header("Content-Type"), "text/html; charset=windows-1251");
     QVERIFY(answer.body.contains(toCp1251(name)));
@@ -184,8 +202,9 @@ void TestSocialNetwork::searchPage()
     const SearchResult result = readSearchPage(fromCp1251(answer.body));
     QVERIFY(result.found);
     QCOMPARE(result.name, name);
-    QCOMPARE(result.avatar, picture.isEmpty() ? QString()
-                                              : "http://" + services.socialAuthority() + "/images/" + picture);
+    QCOMPARE(result.avatar,
+        picture.isEmpty() ? QString()
+                          : "http://" + services.socialAuthority() + "/images/" + picture);
     QCOMPARE(result.status, status);
 }
 
@@ -212,7 +231,7 @@ void TestSocialNetwork::searchWithoutValidSession()
     }
     HeaderList headers;
     if (!cookies.isNull())
-        headers.append({"Cookie", cookies});
+        headers.append({ "Cookie", cookies });
     const HttpAnswer answer = httpGet(server.socialUrl("/search.php?id=7"), headers);
     QCOMPARE(answer.status, 302);
     QVERIFY(answer.header("Location").contains("login.php"));
@@ -234,7 +253,8 @@ void TestSocialNetwork::searchErrors()
     QFETCH(QString, query);
     QFETCH(int, status);
 
-    const HttpAnswer answer = httpGet(services.socialUrl("/search.php?" + query), {{"Cookie", logIn(services)}});
+    const HttpAnswer answer
+        = httpGet(services.socialUrl("/search.php?" + query), { { "Cookie", logIn(services) } });
     QCOMPARE(answer.status, status);
     QVERIFY(!readSearchPage(fromCp1251(answer.body)).found);
 }
@@ -268,16 +288,26 @@ void TestSocialNetwork::linkPages_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("photos") << "photos.php?id=" << "Photo albums";
-    QTest::newRow("photos with") << "photos.php?act=user&id=" << "Photos with the user";
-    QTest::newRow("notes") << "notes.php?id=" << "Notes";
-    QTest::newRow("questions") << "questions.php?mid=" << "Questions";
-    QTest::newRow("friends") << "friend.php?id=" << "Friends";
-    QTest::newRow("video") << "video.php?id=" << "Video";
-    QTest::newRow("video with") << "video.php?act=tagview&id=" << "Video with the user";
-    QTest::newRow("music") << "audio.php?id=" << "Music";
-    QTest::newRow("applications") << "apps.php?mid=" << "Applications";
-    QTest::newRow("groups") << "groups.php?id=" << "Groups";
+    QTest::newRow("photos") << "photos.php?id="
+                            << "Photo albums";
+    QTest::newRow("photos with") << "photos.php?act=user&id="
+                                 << "Photos with the user";
+    QTest::newRow("notes") << "notes.php?id="
+                           << "Notes";
+    QTest::newRow("questions") << "questions.php?mid="
+                               << "Questions";
+    QTest::newRow("friends") << "friend.php?id="
+                             << "Friends";
+    QTest::newRow("video") << "video.php?id="
+                           << "Video";
+    QTest::newRow("video with") << "video.php?act=tagview&id="
+                                << "Video with the user";
+    QTest::newRow("music") << "audio.php?id="
+                           << "Music";
+    QTest::newRow("applications") << "apps.php?mid="
+                                  << "Applications";
+    QTest::newRow("groups") << "groups.php?id="
+                            << "Groups";
 }
 
 void TestSocialNetwork::linkPages()

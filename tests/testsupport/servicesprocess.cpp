@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 
 ServicesProcess::ServicesProcess(const QStringList &extraArguments)
-    : m_arguments(QStringList{"--info-port", "0", "--social-port", "0", "--data", dataFolder()}
-                  + extraArguments)
+    : m_arguments(QStringList { "--info-port", "0", "--social-port", "0", "--data", dataFolder() }
+        + extraArguments)
 {
 }
 

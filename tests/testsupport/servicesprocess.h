@@ -6,8 +6,7 @@
 
 // The real quorvel-services program, started on free loopback ports for the life of the
 // object. Its log (one line per request) is collected from standard output.
-class ServicesProcess final
-{
+class ServicesProcess final {
 public:
     explicit ServicesProcess(const QStringList &extraArguments = {});
     ~ServicesProcess();

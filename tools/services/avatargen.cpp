@@ -22,22 +22,24 @@ quint32 fnv1a(const QByteArray &bytes)
     return hash;
 }
 
-struct Look
-{
+struct Look {
     QColor skyTop, skyBottom, skin, hair, shirt;
     int hairStyle;
 };
 
 Look lookFor(const QString &id)
 {
-    static const QColor skies[] = {"#4f7cac", "#6a994e", "#bc4749", "#7b2cbf", "#e09f3e", "#2a9d8f"};
-    static const QColor skins[] = {"#f1c27d", "#e0ac69", "#c68642", "#8d5524", "#ffdbac"};
-    static const QColor hairs[] = {"#2b1b17", "#6f4e37", "#d4a017", "#a52a2a", "#888888", "#111111"};
-    static const QColor shirts[] = {"#264653", "#e76f51", "#457b9d", "#f4a261", "#3a5a40", "#9d0208"};
+    static const QColor skies[]
+        = { "#4f7cac", "#6a994e", "#bc4749", "#7b2cbf", "#e09f3e", "#2a9d8f" };
+    static const QColor skins[] = { "#f1c27d", "#e0ac69", "#c68642", "#8d5524", "#ffdbac" };
+    static const QColor hairs[]
+        = { "#2b1b17", "#6f4e37", "#d4a017", "#a52a2a", "#888888", "#111111" };
+    static const QColor shirts[]
+        = { "#264653", "#e76f51", "#457b9d", "#f4a261", "#3a5a40", "#9d0208" };
     const quint32 h = fnv1a(id.toUtf8());
     const QColor sky = skies[h % 6];
-    return {sky.lighter(140), sky, skins[(h >> 4) % 5], hairs[(h >> 8) % 6], shirts[(h >> 12) % 6],
-            int((h >> 16) % 3)};
+    return { sky.lighter(140), sky, skins[(h >> 4) % 5], hairs[(h >> 8) % 6], shirts[(h >> 12) % 6],
+        int((h >> 16) % 3) };
 }
 
 void drawPortrait(QPainter &p, const QSizeF &size, const Look &look)
@@ -55,12 +57,14 @@ void drawPortrait(QPainter &p, const QSizeF &size, const Look &look)
     p.setBrush(look.shirt);
     p.drawEllipse(QRectF(w * 0.08, h * 0.74, w * 0.84, h * 0.6));
     p.setBrush(look.skin.darker(110));
-    p.drawRect(QRectF(centre.x() - head * 0.18, centre.y() + head * 0.35, head * 0.36, head * 0.45));
+    p.drawRect(
+        QRectF(centre.x() - head * 0.18, centre.y() + head * 0.35, head * 0.36, head * 0.45));
 
     p.setBrush(look.hair);
     if (look.hairStyle == 1) // long hair falls behind the head
-        p.drawRoundedRect(QRectF(centre.x() - head * 0.62, centre.y() - head * 0.6, head * 1.24,
-                                 head * 1.35), head * 0.4, head * 0.4);
+        p.drawRoundedRect(
+            QRectF(centre.x() - head * 0.62, centre.y() - head * 0.6, head * 1.24, head * 1.35),
+            head * 0.4, head * 0.4);
     p.setBrush(look.skin);
     p.drawEllipse(centre, head / 2, head * 0.58);
     p.setBrush(look.hair);
@@ -74,7 +78,7 @@ void drawPortrait(QPainter &p, const QSizeF &size, const Look &look)
     p.setPen(QPen(QColor("#7a3b2e"), qMax(1.0, head * 0.04), Qt::SolidLine, Qt::RoundCap));
     p.setBrush(Qt::NoBrush);
     p.drawArc(QRectF(centre.x() - head * 0.2, centre.y() + head * 0.05, head * 0.4, head * 0.3),
-              200 * 16, 140 * 16);
+        200 * 16, 140 * 16);
 }
 
 void drawNoPhoto(QPainter &p, const QSizeF &size)
@@ -113,24 +117,23 @@ int main(int argc, char *argv[])
     const QString folder = app.arguments().at(1);
     QFile file(folder + QStringLiteral("/users.txt"));
     QString error;
-    const std::optional<QList<ServiceUser>> users = file.open(QIODevice::ReadOnly)
-        ? DataFiles::readUsers(&file, &error)
-        : std::nullopt;
+    const std::optional<QList<ServiceUser>> users
+        = file.open(QIODevice::ReadOnly) ? DataFiles::readUsers(&file, &error) : std::nullopt;
     if (!users) {
         std::fprintf(stderr, "quorvel-avatargen: %s: %s\n", qPrintable(file.fileName()),
-                     qPrintable(error.isEmpty() ? file.errorString() : error));
+            qPrintable(error.isEmpty() ? file.errorString() : error));
         return 1;
     }
     const QString avatars = folder + QStringLiteral("/avatars/");
     bool ok = save(avatars + ServiceData::noPhotoFile, QSize(100, 134),
-                   [](QPainter &p) { drawNoPhoto(p, QSizeF(100, 134)); });
+        [](QPainter &p) { drawNoPhoto(p, QSizeF(100, 134)); });
     for (const ServiceUser &user : *users) {
         if (user.avatarFile.isEmpty())
             continue;
         const Look look = lookFor(user.id);
         ok = save(avatars + user.avatarFile, user.avatarSize, [&](QPainter &p) {
-                 drawPortrait(p, QSizeF(user.avatarSize), look);
-             }) && ok;
+            drawPortrait(p, QSizeF(user.avatarSize), look);
+        }) && ok;
     }
     return ok ? 0 : 1;
 }

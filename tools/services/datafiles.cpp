@@ -33,7 +33,7 @@ QList<std::pair<int, QStringList>> readRecords(QIODevice *device)
             line.chop(1);
         if (line.trimmed().isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        records.append({number, line.split(QLatin1Char('\t'))});
+        records.append({ number, line.split(QLatin1Char('\t')) });
     }
     return records;
 }
@@ -58,8 +58,8 @@ QString userProblem(const QStringList &fields, const QSet<QString> &seenIds, Ser
         return QStringLiteral("a picture needs a size WIDTHxHEIGHT, and no picture \"-\"");
     if (!schedule.match(fields[4]).hasMatch())
         return QStringLiteral("the schedule may hold only \"o\" and \"-\"");
-    *user = {fields[0], fields[1], hasAvatar ? fields[2] : QString(), size.value_or(QSize()),
-             fields[4]};
+    *user = { fields[0], fields[1], hasAvatar ? fields[2] : QString(), size.value_or(QSize()),
+        fields[4] };
     return {};
 }
 
@@ -99,7 +99,7 @@ std::optional<QList<ServiceAccount>> DataFiles::readAccounts(QIODevice *device, 
                          .arg(number);
             return std::nullopt;
         }
-        accounts.append({fields[0], fields[1]});
+        accounts.append({ fields[0], fields[1] });
     }
     return accounts;
 }

@@ -9,8 +9,7 @@
 class QIODevice;
 
 // One member of the social network as the services know it.
-struct ServiceUser
-{
+struct ServiceUser {
     QString id;
     QString name;
     QString avatarFile; // a picture in the avatars folder; empty when the user has none
@@ -21,8 +20,7 @@ struct ServiceUser
     bool onlineAt(qint64 secondsSinceEpoch, int stepSeconds) const;
 };
 
-struct ServiceAccount
-{
+struct ServiceAccount {
     QString email;
     QString password;
 };
@@ -34,4 +32,4 @@ struct ServiceAccount
 namespace DataFiles {
 std::optional<QList<ServiceUser>> readUsers(QIODevice *device, QString *error);
 std::optional<QList<ServiceAccount>> readAccounts(QIODevice *device, QString *error);
-}
+} // namespace DataFiles

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <mutex>
 
 namespace {
 
@@ -31,15 +31,13 @@ std::string printable(const std::string &text)
     return text.size() > maxLoggedTarget ? out + "..." : out;
 }
 
-void logRequest(const std::string &label, const httplib::Request &req,
-                const httplib::Response &res)
+void logRequest(const std::string &label, const httplib::Request &req, const httplib::Response &res)
 {
     static std::mutex mutex;
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
     std::lock_guard lock(mutex);
-    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(),
-                req.remote_addr.c_str(), printable(req.method).c_str(),
-                printable(req.target).c_str(), res.status, res.body.size());
+    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(), req.remote_addr.c_str(),
+        printable(req.method).c_str(), printable(req.target).c_str(), res.status, res.body.size());
     std::fflush(stdout);
 }
 
@@ -73,7 +71,7 @@ void HttpSupport::widenBacklog(int port)
     for (int fd = 3; fd < maxDescriptor; ++fd) {
         int listening = 0;
         socklen_t size = sizeof listening;
-        sockaddr_in address{};
+        sockaddr_in address {};
         socklen_t addressSize = sizeof address;
         if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening
             && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &addressSize) == 0
@@ -82,8 +80,8 @@ void HttpSupport::widenBacklog(int port)
     }
 }
 
-void HttpSupport::reply(httplib::Response &res, int status, const QByteArray &body,
-                        const char *contentType)
+void HttpSupport::reply(
+    httplib::Response &res, int status, const QByteArray &body, const char *contentType)
 {
     res.status = status;
     res.set_content(body.constData(), std::size_t(body.size()), contentType);
@@ -136,6 +134,7 @@ QString HttpSupport::authority(const httplib::Request &req, const QString &fallb
                    || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') || c == '.' || c == '-';
            });
     const bool plainPort = colon < 0
-        || (!port.isEmpty() && port.size() <= 5 && std::all_of(port.begin(), port.end(), isAsciiDigit));
+        || (!port.isEmpty() && port.size() <= 5
+            && std::all_of(port.begin(), port.end(), isAsciiDigit));
     return plainName && plainPort ? host : fallback;
 }

@@ -27,4 +27,4 @@ QString cookie(const httplib::Request &req, const QString &name);
 // "host" or "host:port" to put into absolute addresses: the request's "Host" field when it
 // is a plain host name, otherwise the fallback.
 QString authority(const httplib::Request &req, const QString &fallback);
-}
+} // namespace HttpSupport

@@ -11,7 +11,7 @@ QString InfoReplies::statusWord(bool online)
 
 QByteArray InfoReplies::userInfo(const ServiceUser &user, bool online, const QString &avatarAddress)
 {
-    const QStringList lines{QLatin1String(marker), user.name, statusWord(online), avatarAddress};
+    const QStringList lines { QLatin1String(marker), user.name, statusWord(online), avatarAddress };
     return Cp1251::encode(lines.join(QLatin1Char('\n')));
 }
 
@@ -22,7 +22,7 @@ QByteArray InfoReplies::noSuchUser(const QString &id)
 
 QByteArray InfoReplies::multiStatus(const QList<std::pair<QString, QString>> &idsAndWords)
 {
-    QStringList lines{QLatin1String(marker)};
+    QStringList lines { QLatin1String(marker) };
     for (const auto &[id, word] : idsAndWords)
         lines.append(id + QLatin1Char('=') + word);
     return Cp1251::encode(lines.join(QLatin1Char('\n')));

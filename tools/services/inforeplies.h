@@ -16,4 +16,4 @@ QByteArray userInfo(const ServiceUser &user, bool online, const QString &avatarA
 QByteArray noSuchUser(const QString &id);
 // Marker, then "ID=word" per requested ID in the order asked; unknown IDs are "unknown".
 QByteArray multiStatus(const QList<std::pair<QString, QString>> &idsAndWords);
-}
+} // namespace InfoReplies

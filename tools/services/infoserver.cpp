@@ -51,8 +51,8 @@ void userInfo(const ServiceState &state, const httplib::Request &req, httplib::R
     if (!user)
         return HttpSupport::reply(res, 404, InfoReplies::noSuchUser(id), HttpSupport::textCp1251);
     HttpSupport::reply(res, 200,
-                       InfoReplies::userInfo(*user, state.isOnline(*user), avatarAddress(state, *user)),
-                       HttpSupport::textCp1251);
+        InfoReplies::userInfo(*user, state.isOnline(*user), avatarAddress(state, *user)),
+        HttpSupport::textCp1251);
 }
 
 void multiStatus(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
@@ -68,8 +68,8 @@ void multiStatus(const ServiceState &state, const httplib::Request &req, httplib
         if (!HttpSupport::isUserId(id))
             return badRequest(res, "idlist must hold user IDs separated by commas");
         const ServiceUser *user = state.data.findUser(id);
-        states.append({id, user ? InfoReplies::statusWord(state.isOnline(*user))
-                                : QStringLiteral("unknown")});
+        states.append({ id,
+            user ? InfoReplies::statusWord(state.isOnline(*user)) : QStringLiteral("unknown") });
     }
     HttpSupport::reply(res, 200, InfoReplies::multiStatus(states), HttpSupport::textCp1251);
 }

@@ -1,8 +1,8 @@
+#include "httpsupport.h"
 #include "infoserver.h"
 #include "options.h"
 #include "servicestate.h"
 #include "socialserver.h"
-#include "httpsupport.h"
 
 #include <QCoreApplication>
 
@@ -31,18 +31,18 @@ int run(const ServiceOptions &options, const ServiceData &data)
     const int socialPort = bind(social, options.socialPort);
     if (infoPort < 0 || socialPort < 0) {
         std::fprintf(stderr, "quorvel-services: cannot listen on %s port %d\n", loopback,
-                     infoPort < 0 ? options.infoPort : options.socialPort);
+            infoPort < 0 ? options.infoPort : options.socialPort);
         return 1;
     }
     HttpSupport::widenBacklog(infoPort);
     HttpSupport::widenBacklog(socialPort);
-    ServiceState state{data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
-                       options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort)};
+    ServiceState state { data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
+        options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort) };
     InfoServer::install(info, state);
     SocialServer::install(social, state);
 
     std::printf("quorvel-services listening: info http://%s:%d/ social http://%s:%d/\n", loopback,
-                infoPort, loopback, socialPort);
+        infoPort, loopback, socialPort);
     std::fflush(stdout);
     std::thread infoThread([&info] { info.listen_after_bind(); });
     social.listen_after_bind();

@@ -6,8 +6,7 @@
 
 namespace {
 
-struct IntOption
-{
+struct IntOption {
     QCommandLineOption option;
     int minimum;
     int maximum;
@@ -46,20 +45,26 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         "A port of 0 takes any free port; the first line printed names the ports."));
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder."),
-                                  QStringLiteral("folder"), options.dataFolder);
+        QStringLiteral("folder"), options.dataFolder);
     const IntOption ints[] = {
-        {{QStringLiteral("info-port"), QStringLiteral("Port of the info server."),
-          QStringLiteral("port")}, 0, 65535, &infoPort},
-        {{QStringLiteral("social-port"), QStringLiteral("Port of the social network."),
-          QStringLiteral("port")}, 0, 65535, &socialPort},
-        {{QStringLiteral("session-lifetime"),
-          QStringLiteral("Seconds a login stays valid (0: sessions expire at once)."),
-          QStringLiteral("seconds")}, 0, 30 * 86400, &options.sessionLifetimeSeconds},
-        {{QStringLiteral("status-step"),
-          QStringLiteral("Seconds per step of the users' online schedules (0: states never change)."),
-          QStringLiteral("seconds")}, 0, 86400, &options.statusStepSeconds},
-        {{QStringLiteral("threads"), QStringLiteral("Worker threads per server."),
-          QStringLiteral("count")}, 1, 256, &options.threads},
+        { { QStringLiteral("info-port"), QStringLiteral("Port of the info server."),
+              QStringLiteral("port") },
+            0, 65535, &infoPort },
+        { { QStringLiteral("social-port"), QStringLiteral("Port of the social network."),
+              QStringLiteral("port") },
+            0, 65535, &socialPort },
+        { { QStringLiteral("session-lifetime"),
+              QStringLiteral("Seconds a login stays valid (0: sessions expire at once)."),
+              QStringLiteral("seconds") },
+            0, 30 * 86400, &options.sessionLifetimeSeconds },
+        { { QStringLiteral("status-step"),
+              QStringLiteral(
+                  "Seconds per step of the users' online schedules (0: states never change)."),
+              QStringLiteral("seconds") },
+            0, 86400, &options.statusStepSeconds },
+        { { QStringLiteral("threads"), QStringLiteral("Worker threads per server."),
+              QStringLiteral("count") },
+            1, 256, &options.threads },
     };
     parser.addOption(data);
     for (const IntOption &spec : ints)
@@ -69,13 +74,15 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     if (!parser.parse(arguments))
         error = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
-        error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
+        error = QStringLiteral("unexpected argument \"%1\"")
+                    .arg(parser.positionalArguments().first());
     for (const IntOption &spec : ints) {
         if (error.isEmpty())
             readInt(parser, spec, &error);
     }
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
+        std::fprintf(
+            stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
         *exitCode = 2;
         return std::nullopt;
     }

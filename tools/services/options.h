@@ -5,8 +5,7 @@
 
 #include <optional>
 
-struct ServiceOptions
-{
+struct ServiceOptions {
     quint16 infoPort = 8380;
     quint16 socialPort = 8381;
     QString dataFolder;

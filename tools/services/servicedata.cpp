@@ -14,6 +14,20 @@ std::optional<QByteArray> readWhole(const QString &path, QString *error)
     return file.readAll();
 }
 
+template<typename Reader> auto readDataFile(const QString &path, Reader read, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return decltype(read(&file, error))();
+    }
+    QString problem;
+    auto records = read(&file, &problem);
+    if (!records)
+        *error = path + QStringLiteral(", ") + problem;
+    return records;
+}
+
 } // namespace
 
 std::optional<ServiceData> ServiceData::load(const QString &folder, QString *error)
@@ -27,18 +41,10 @@ std::optional<ServiceData> ServiceData::load(const QString &folder, QString *err
 
 bool ServiceData::loadUsers(const QString &folder, QString *error)
 {
-    const QString path = folder + QStringLiteral("/users.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const std::optional<QList<ServiceUser>> users
+        = readDataFile(folder + QStringLiteral("/users.txt"), DataFiles::readUsers, error);
+    if (!users)
         return false;
-    }
-    QString problem;
-    std::optional<QList<ServiceUser>> users = DataFiles::readUsers(&file, &problem);
-    if (!users) {
-        *error = path + QStringLiteral(", ") + problem;
-        return false;
-    }
     m_users = *users;
     for (qsizetype i = 0; i < m_users.size(); ++i)
         m_userIndex.insert(m_users[i].id, i);
@@ -47,25 +53,16 @@ bool ServiceData::loadUsers(const QString &folder, QString *error)
 
 bool ServiceData::loadAccounts(const QString &folder, QString *error)
 {
-    const QString path = folder + QStringLiteral("/accounts.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    QString problem;
-    std::optional<QList<ServiceAccount>> accounts = DataFiles::readAccounts(&file, &problem);
-    if (!accounts) {
-        *error = path + QStringLiteral(", ") + problem;
-        return false;
-    }
-    m_accounts = *accounts;
-    return true;
+    const std::optional<QList<ServiceAccount>> accounts
+        = readDataFile(folder + QStringLiteral("/accounts.txt"), DataFiles::readAccounts, error);
+    if (accounts)
+        m_accounts = *accounts;
+    return accounts.has_value();
 }
 
 bool ServiceData::loadPictures(const QString &folder, QString *error)
 {
-    QStringList files{noPhotoFile};
+    QStringList files { noPhotoFile };
     for (const ServiceUser &user : m_users) {
         if (!user.avatarFile.isEmpty())
             files.append(user.avatarFile);
@@ -84,8 +81,8 @@ bool ServiceData::loadPictures(const QString &folder, QString *error)
 bool ServiceData::loadHelp(const QString &folder, QString *error)
 {
     const std::optional<QByteArray> en = readWhole(folder + "/help/index.html", error);
-    const std::optional<QByteArray> ru = en ? readWhole(folder + "/help/indexru.html", error)
-                                            : std::nullopt;
+    const std::optional<QByteArray> ru
+        = en ? readWhole(folder + "/help/indexru.html", error) : std::nullopt;
     if (!ru)
         return false;
     m_helpEn = *en;

@@ -12,8 +12,7 @@
 //   users.txt, accounts.txt   (see datafiles.h)
 //   avatars/*.png             the users' pictures, and nophoto.png for users without one
 //   help/index.html, help/indexru.html
-class ServiceData final
-{
+class ServiceData final {
 public:
     static inline const QString noPhotoFile = QStringLiteral("nophoto.png");
 

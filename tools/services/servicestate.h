@@ -6,8 +6,7 @@
 #include <QDateTime>
 
 // What both servers share while they run.
-struct ServiceState
-{
+struct ServiceState {
     const ServiceData &data;
     SessionStore sessions;
     int statusStepSeconds = 0;

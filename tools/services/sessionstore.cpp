@@ -11,7 +11,7 @@ SessionStore::SessionStore(std::chrono::seconds lifetime, std::size_t capacity)
 std::string SessionStore::open()
 {
     static constexpr char hex[] = "0123456789abcdef";
-    thread_local std::mt19937_64 random{std::random_device{}()};
+    thread_local std::mt19937_64 random { std::random_device {}() };
     const auto now = Clock::now();
     std::lock_guard lock(m_mutex);
     std::string token;

@@ -9,8 +9,7 @@
 // Login sessions of the social network, shared by its server threads. Every session lives
 // for the same time, so they expire in the order they were made; the oldest are also
 // dropped once there are too many, which keeps memory flat under a stream of logins.
-class SessionStore final
-{
+class SessionStore final {
 public:
     using Clock = std::chrono::steady_clock;
 

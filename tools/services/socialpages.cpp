@@ -20,7 +20,8 @@ QString document(const QString &title, const QString &body)
         "#content{padding:16px}.image{float:left;margin-right:16px}dt{color:#777}"
         "ul.menu{clear:both;padding-top:16px}</style>\n"
         "</head><body>\n<div id=\"header\"><a href=\"/\">%2</a>"
-        "<a href=\"/login.php\">Log in</a></div>\n<div id=\"content\">\n%3</div>\n</body></html>\n");
+        "<a href=\"/login.php\">Log in</a></div>\n<div "
+        "id=\"content\">\n%3</div>\n</body></html>\n");
     return shape.arg(escaped(title), siteName, body);
 }
 
@@ -54,17 +55,17 @@ QString LinkPage::pathFor(const QString &id) const
 
 const QList<LinkPage> &SocialPages::linkPages()
 {
-    static const QList<LinkPage> pages{
-        {"photos.php", "", "id", "Photo albums"},
-        {"photos.php", "user", "id", "Photos with the user"},
-        {"notes.php", "", "id", "Notes"},
-        {"questions.php", "", "mid", "Questions"},
-        {"friend.php", "", "id", "Friends"},
-        {"video.php", "", "id", "Video"},
-        {"video.php", "tagview", "id", "Video with the user"},
-        {"audio.php", "", "id", "Music"},
-        {"apps.php", "", "mid", "Applications"},
-        {"groups.php", "", "id", "Groups"},
+    static const QList<LinkPage> pages {
+        { "photos.php", "", "id", "Photo albums" },
+        { "photos.php", "user", "id", "Photos with the user" },
+        { "notes.php", "", "id", "Notes" },
+        { "questions.php", "", "mid", "Questions" },
+        { "friend.php", "", "id", "Friends" },
+        { "video.php", "", "id", "Video" },
+        { "video.php", "tagview", "id", "Video with the user" },
+        { "audio.php", "", "id", "Music" },
+        { "apps.php", "", "mid", "Applications" },
+        { "groups.php", "", "id", "Groups" },
     };
     return pages;
 }
@@ -91,47 +92,47 @@ QString SocialPages::searchPage(const ServiceUser &user, bool online, const QStr
         "<dt>ID:</dt><dd>%1</dd>\n"
         "</dl></div>\n</div>\n");
     return document(QStringLiteral("Search"),
-                    body.arg(user.id, escaped(avatarAddress), escaped(user.name),
-                             statusText(online)));
+        body.arg(user.id, escaped(avatarAddress), escaped(user.name), statusText(online)));
 }
 
 QString SocialPages::searchNotFound(const QString &id)
 {
     return document(QStringLiteral("Search"),
-                    QStringLiteral("<h1>Search results</h1>\n<p>No user with the ID %1.</p>\n")
-                        .arg(escaped(id)));
+        QStringLiteral("<h1>Search results</h1>\n<p>No user with the ID %1.</p>\n")
+            .arg(escaped(id)));
 }
 
 QString SocialPages::userPage(const LinkPage &page, const ServiceUser &user, bool online)
 {
-    static const QString body = QStringLiteral(
-        "<div class=\"image\"><img alt=\"\" src=\"%1\"></div>\n"
-        "<h1>%2</h1>\n<h2>%3</h2>\n<p>ID %4 &middot; %5</p>\n"
-        "<p>Nothing has been added here yet.</p>\n%6");
+    static const QString body
+        = QStringLiteral("<div class=\"image\"><img alt=\"\" src=\"%1\"></div>\n"
+                         "<h1>%2</h1>\n<h2>%3</h2>\n<p>ID %4 &middot; %5</p>\n"
+                         "<p>Nothing has been added here yet.</p>\n%6");
     return document(page.title + QStringLiteral(" - ") + user.name,
-                    body.arg(pictureAddress(user), page.title, escaped(user.name), user.id,
-                             statusText(online), menuFor(user)));
+        body.arg(pictureAddress(user), page.title, escaped(user.name), user.id, statusText(online),
+            menuFor(user)));
 }
 
-QString SocialPages::homePage(const QList<ServiceUser> &users,
-                              const std::function<bool(const ServiceUser &)> &online)
+QString SocialPages::homePage(
+    const QList<ServiceUser> &users, const std::function<bool(const ServiceUser &)> &online)
 {
     QString rows;
     for (const ServiceUser &user : users)
-        rows += QStringLiteral("<li><a href=\"/photos.php?id=%1\">%2</a> (ID %1) &middot; %3</li>\n")
-                    .arg(user.id, escaped(user.name), statusText(online(user)));
-    return document(QStringLiteral("People"),
-                    QStringLiteral("<h1>People</h1>\n<ul>\n%1</ul>\n").arg(rows));
+        rows
+            += QStringLiteral("<li><a href=\"/photos.php?id=%1\">%2</a> (ID %1) &middot; %3</li>\n")
+                   .arg(user.id, escaped(user.name), statusText(online(user)));
+    return document(
+        QStringLiteral("People"), QStringLiteral("<h1>People</h1>\n<ul>\n%1</ul>\n").arg(rows));
 }
 
 QString SocialPages::loginPage(bool failed)
 {
-    static const QString body = QStringLiteral(
-        "<h1>Log in</h1>\n%1"
-        "<form action=\"/login.php\" method=\"get\">\n"
-        "<p>E-mail <input name=\"email\"></p>\n"
-        "<p>Password <input name=\"pass\" type=\"password\"></p>\n"
-        "<p><input type=\"submit\" value=\"Log in\"></p>\n</form>\n");
+    static const QString body
+        = QStringLiteral("<h1>Log in</h1>\n%1"
+                         "<form action=\"/login.php\" method=\"get\">\n"
+                         "<p>E-mail <input name=\"email\"></p>\n"
+                         "<p>Password <input name=\"pass\" type=\"password\"></p>\n"
+                         "<p><input type=\"submit\" value=\"Log in\"></p>\n</form>\n");
     const QString notice = failed
         ? QStringLiteral("<p class=\"error\">Wrong e-mail or password, or the session has "
                          "ended.</p>\n")
@@ -142,5 +143,5 @@ QString SocialPages::loginPage(bool failed)
 QString SocialPages::errorPage(int status, const QString &message)
 {
     return document(QStringLiteral("Error %1").arg(status),
-                    QStringLiteral("<h1>Error %1</h1>\n<p>%2</p>\n").arg(status).arg(escaped(message)));
+        QStringLiteral("<h1>Error %1</h1>\n<p>%2</p>\n").arg(status).arg(escaped(message)));
 }

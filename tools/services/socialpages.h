@@ -5,11 +5,10 @@
 #include <functional>
 
 // One of the user pages the program's link buttons open, such as "photos.php?act=user&id=".
-struct LinkPage
-{
+struct LinkPage {
     QString script; // "photos.php"
-    QString act;    // "user", or empty for a page without an "act" key
-    QString idKey;  // "id" or "mid"
+    QString act; // "user", or empty for a page without an "act" key
+    QString idKey; // "id" or "mid"
     QString title;
 
     QString pathFor(const QString &id) const;
@@ -24,7 +23,8 @@ const LinkPage *findLinkPage(const QString &script, const QString &act);
 QString searchPage(const ServiceUser &user, bool online, const QString &avatarAddress);
 QString searchNotFound(const QString &id);
 QString userPage(const LinkPage &page, const ServiceUser &user, bool online);
-QString homePage(const QList<ServiceUser> &users, const std::function<bool(const ServiceUser &)> &online);
+QString homePage(
+    const QList<ServiceUser> &users, const std::function<bool(const ServiceUser &)> &online);
 QString loginPage(bool failed);
 QString errorPage(int status, const QString &message);
-}
+} // namespace SocialPages

@@ -36,15 +36,15 @@ QString cookieExpiry(std::chrono::seconds lifetime)
     return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
 }
 
-void setSessionCookies(const httplib::Request &req, httplib::Response &res, const std::string &token,
-                       std::chrono::seconds lifetime)
+void setSessionCookies(const httplib::Request &req, httplib::Response &res,
+    const std::string &token, std::chrono::seconds lifetime)
 {
     const QString domain = HttpSupport::authority(req, fallbackAuthority(req)).section(':', 0, 0);
-    const QString attributes = QStringLiteral("; expires=%1; path=/; domain=%2")
-                                   .arg(cookieExpiry(lifetime), domain);
-    const QString cookies[] = {QLatin1String(SocialServer::sessionCookie) + '='
-                                   + QString::fromStdString(token),
-                               QStringLiteral("qlang=0"), QStringLiteral("qseen=1")};
+    const QString attributes
+        = QStringLiteral("; expires=%1; path=/; domain=%2").arg(cookieExpiry(lifetime), domain);
+    const QString cookies[]
+        = { QLatin1String(SocialServer::sessionCookie) + '=' + QString::fromStdString(token),
+              QStringLiteral("qlang=0"), QStringLiteral("qseen=1") };
     for (const QString &cookie : cookies)
         res.set_header("Set-Cookie", (cookie + attributes).toStdString());
 }
@@ -79,16 +79,16 @@ void search(const ServiceState &state, const httplib::Request &req, httplib::Res
 }
 
 void linkPage(const ServiceState &state, const std::string &script, const httplib::Request &req,
-              httplib::Response &res)
+    httplib::Response &res)
 {
-    const LinkPage *page = SocialPages::findLinkPage(QString::fromStdString(script),
-                                                     HttpSupport::param(req, "act"));
+    const LinkPage *page
+        = SocialPages::findLinkPage(QString::fromStdString(script), HttpSupport::param(req, "act"));
     if (!page)
         return sendError(res, 404, QStringLiteral("There is no such page."));
     const QString id = HttpSupport::param(req, page->idKey.toLatin1().constData());
     if (!HttpSupport::isUserId(id))
-        return sendError(res, 400, QStringLiteral("This page needs \"%1=\" and a user ID.")
-                                       .arg(page->idKey));
+        return sendError(
+            res, 400, QStringLiteral("This page needs \"%1=\" and a user ID.").arg(page->idKey));
     const ServiceUser *user = state.data.findUser(id);
     if (!user)
         return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
@@ -100,25 +100,23 @@ void linkPage(const ServiceState &state, const std::string &script, const httpli
 void SocialServer::install(httplib::Server &server, ServiceState &state)
 {
     server.Get("/", [&state](const httplib::Request &, httplib::Response &res) {
-        sendPage(res, 200, SocialPages::homePage(state.data.users(), [&state](const ServiceUser &u) {
-                     return state.isOnline(u);
-                 }));
+        sendPage(res, 200,
+            SocialPages::homePage(
+                state.data.users(), [&state](const ServiceUser &u) { return state.isOnline(u); }));
     });
-    server.Get("/login.php", [&state](const httplib::Request &req, httplib::Response &res) {
-        login(state, req, res);
-    });
-    server.Get("/search.php", [&state](const httplib::Request &req, httplib::Response &res) {
-        search(state, req, res);
-    });
+    server.Get("/login.php",
+        [&state](const httplib::Request &req, httplib::Response &res) { login(state, req, res); });
+    server.Get("/search.php",
+        [&state](const httplib::Request &req, httplib::Response &res) { search(state, req, res); });
     server.Get(R"(/images/([A-Za-z0-9_-]+\.png))",
-               [&state](const httplib::Request &req, httplib::Response &res) {
-                   const QByteArray bytes = state.data.picture(QString::fromStdString(req.matches[1]));
-                   if (bytes.isNull())
-                       return sendError(res, 404, QStringLiteral("There is no such picture."));
-                   HttpSupport::reply(res, 200, bytes, "image/png");
-               });
+        [&state](const httplib::Request &req, httplib::Response &res) {
+            const QByteArray bytes = state.data.picture(QString::fromStdString(req.matches[1]));
+            if (bytes.isNull())
+                return sendError(res, 404, QStringLiteral("There is no such picture."));
+            HttpSupport::reply(res, 200, bytes, "image/png");
+        });
     server.Get(R"(/(photos|notes|questions|friend|video|audio|apps|groups)\.php)",
-               [&state](const httplib::Request &req, httplib::Response &res) {
-                   linkPage(state, req.matches[1].str() + ".php", req, res);
-               });
+        [&state](const httplib::Request &req, httplib::Response &res) {
+            linkPage(state, req.matches[1].str() + ".php", req, res);
+        });
 }

@@ -9,4 +9,4 @@ namespace SocialServer {
 inline constexpr char sessionCookie[] = "qsid";
 
 void install(httplib::Server &server, ServiceState &state);
-}
+} // namespace SocialServer
