@@ -184,13 +184,16 @@ void TestServicesClient::ownLogin()
 
 void TestServicesClient::loginIsReused()
 {
-    const int before = logins(services);
+    ServicesProcess fresh({ "--status-step", "0" });
+    QVERIFY(fresh.start());
+    startClient(fresh);
     client->requestInfo("7", true, true, "demo@quorvel.local", "demo1234");
     QTRY_COMPARE(events, QStringList { "name 7" });
     client->requestInfo("42", true, true, "demo@quorvel.local", "demo1234");
     QTRY_COMPARE(events, (QStringList { "name 7", "name 42" }));
     QCOMPARE(client->online, true);
-    QTRY_COMPARE(logins(services), before + 1);
+    QTRY_VERIFY(fresh.output().contains(" GET /search.php?id=42 200 "));
+    QCOMPARE(logins(fresh), 1);
 }
 
 void TestServicesClient::wrongPassword()
