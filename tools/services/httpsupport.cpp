@@ -1,10 +1,11 @@
 #include "httpsupport.h"
 
 #include <QDateTime>
+
 #include <algorithm>
 #include <cstdio>
-
 #include <mutex>
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -36,8 +37,9 @@ void logRequest(const std::string &label, const httplib::Request &req, const htt
     static std::mutex mutex;
     const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
     std::lock_guard lock(mutex);
-    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(), req.remote_addr.c_str(),
-        printable(req.method).c_str(), printable(req.target).c_str(), res.status, res.body.size());
+    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(),
+        printable(req.remote_addr).c_str(), printable(req.method).c_str(),
+        printable(req.target).c_str(), res.status, res.body.size());
     std::fflush(stdout);
 }
 

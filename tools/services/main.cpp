@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -56,6 +57,9 @@ int run(const ServiceOptions &options, const ServiceData &data)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // A client that resets its connection, or a log reader that goes away, must not end the
+    // server; the failed write is reported to the caller instead.
+    std::signal(SIGPIPE, SIG_IGN);
     int exitCode = 0;
     const std::optional<ServiceOptions> options = ServiceOptions::parse(app.arguments(), &exitCode);
     if (!options)

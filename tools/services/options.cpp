@@ -44,9 +44,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         "Quorvel's info server and social network on 127.0.0.1, for demos and tests.\n"
         "A port of 0 takes any free port; the first line printed names the ports."));
     parser.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder."),
+    const QCommandLineOption data(QStringLiteral("data"),
+        QStringLiteral("Data folder, default %1.").arg(options.dataFolder),
         QStringLiteral("folder"), options.dataFolder);
-    const IntOption ints[] = {
+    IntOption ints[] = {
         { { QStringLiteral("info-port"), QStringLiteral("Port of the info server."),
               QStringLiteral("port") },
             0, 65535, &infoPort },
@@ -67,8 +68,11 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
             1, 256, &options.threads },
     };
     parser.addOption(data);
-    for (const IntOption &spec : ints)
+    for (IntOption &spec : ints) {
+        spec.option.setDescription(
+            spec.option.description() + QStringLiteral(" Default %1.").arg(*spec.target));
         parser.addOption(spec.option);
+    }
 
     QString error;
     if (!parser.parse(arguments))
