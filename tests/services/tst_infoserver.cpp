@@ -1,6 +1,8 @@
+#include "datafiles.h"
 #include "httpprobe.h"
 #include "testsupport/servicesprocess.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -19,6 +21,7 @@ private slots:
     void userInfoWithoutMarker();
     void avatarThroughInfoServer_data();
     void avatarThroughInfoServer();
+    void everyUserHasAReadablePicture();
     void avatarErrors_data();
     void avatarErrors();
     void multiStatus_data();
@@ -124,6 +127,29 @@ void TestInfoServer::avatarThroughInfoServer()
     QCOMPARE(picture.status, 200);
     QCOMPARE(QImage::fromData(picture.body).size(), size);
     QCOMPARE(httpGet(QUrl(address)).body, picture.body);
+}
+
+// The whole data folder: each user answers, and each picture is the size users.txt gives.
+void TestInfoServer::everyUserHasAReadablePicture()
+{
+    QFile file(ServicesProcess::dataFolder() + "/users.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QList<ServiceUser>> users = DataFiles::readUsers(&file, &error);
+    QVERIFY2(users, qPrintable(error));
+    QVERIFY(users->size() >= 20);
+    for (const ServiceUser &user : *users) {
+        const QList<QByteArray> lines
+            = httpGet(services.infoUrl("/vkinfo.php?id=" + user.id)).body.split('\n');
+        QCOMPARE(lines.value(0), "VK: Success");
+        QCOMPARE(fromCp1251(lines.value(1)), user.name);
+        if (user.avatarFile.isEmpty()) {
+            QCOMPARE(lines.value(3), QByteArray());
+            continue;
+        }
+        const HttpAnswer picture = httpGet(QUrl(QString::fromLatin1(lines.value(3))));
+        QCOMPARE(QImage::fromData(picture.body).size(), user.avatarSize);
+    }
 }
 
 void TestInfoServer::avatarErrors_data()
