@@ -18,6 +18,8 @@ void quorvel::onIdTextChanged(const QString &text)
     if (!id.isEmpty() && id != currentId) {
         currentId = id;
         showLinks();
+        if (!ui.leID->hasFocus() && prefs.useInfo)
+            userInfo.setUser(currentId, true);
     }
     ui.bAddFav->setEnabled(!currentId.isEmpty());
     ui.bFavPlus->setEnabled(!currentId.isEmpty());
@@ -26,13 +28,15 @@ void quorvel::onIdTextChanged(const QString &text)
 void quorvel::onEditingFinished()
 {
     // The watch then finds the field's own text and leaves the field alone.
-    if (watchClipboard)
+    if (prefs.watchClipboard)
         QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
+    if (prefs.useInfo && userInfo.isVisible())
+        userInfo.setUser(currentId, true);
 }
 
 void quorvel::onTimer()
 {
-    if (!watchClipboard || ui.leID->hasFocus())
+    if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
     const QString id = idFromClipboard(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
                                        ui.leID->text(), currentId);

@@ -1,18 +1,50 @@
 #include "mainwindow/quorvel.h"
 
+#include "mainwindow/mousefilter.h"
+#include "mainwindow/placement.h"
+#include "settings/settingsdialog.h"
+
 #include "buildconfig.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QHeaderView>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
+
+#include <cstdio>
 
 quorvel *mainWindow = nullptr;
 
+namespace {
+const QString workingListFile = QStringLiteral("quorvel.qvl");
+QString workingListFolder;
+} // namespace
+
+QString quorvel::workingListPath()
+{
+    const QString folder = workingListFolder.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                       : workingListFolder;
+    return QDir(folder).filePath(workingListFile);
+}
+
+void quorvel::setWorkingListFolder(const QString &folder)
+{
+    workingListFolder = folder;
+}
+
 quorvel::quorvel(QWidget *parent, Qt::WindowFlags flags)
+    : quorvel(ServiceHosts::fromBuild(), parent, flags)
+{
+}
+
+quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags flags)
     : QMainWindow(parent, flags | Qt::FramelessWindowHint)
+    , serviceHosts(hosts)
+    , userInfo(hosts)
 {
     ui.setupUi(this);
     mainWindow = this;
@@ -23,26 +55,69 @@ quorvel::quorvel(QWidget *parent, Qt::WindowFlags flags)
 
     connect(trayIcon, &QSystemTrayIcon::activated, this, &quorvel::iconActivated);
     connect(ui.leID, &QLineEdit::textChanged, this, &quorvel::onIdTextChanged);
+    connect(ui.bSettings, &QPushButton::clicked, this, &quorvel::showSettings);
     connect(ui.bClose, &QPushButton::clicked, this, &quorvel::onbClose);
     connect(ui.bMinimize, &QPushButton::clicked, this, &quorvel::onbMinimize);
+    connect(ui.bAbout, &QPushButton::clicked, this, &quorvel::onbAbout);
+    connect(ui.bOpenInfo, &QPushButton::clicked, this, &quorvel::onbOpenInfo);
     connect(ui.bFunc, &QPushButton::clicked, this, &quorvel::onbFunc);
     connect(ui.leID, &QLineEdit::editingFinished, this, &quorvel::onEditingFinished);
+    connect(&userInfo, &UserInfoWidget::multiStatusUpdate, this, &quorvel::onMultiStatusUpdate);
+    connect(&userInfo, &UserInfoWidget::statusUpdate, this, &quorvel::onStatusUpdate);
     connect(&clipboardTimer, &QTimer::timeout, this, &quorvel::onTimer);
+    connect(&onlineTimer, &QTimer::timeout, this, &quorvel::onOnlineTimer);
 
+    mouseFilter = new MouseFilter;
+    installEventFilter(mouseFilter);
+    ui.lBack->installEventFilter(mouseFilter);
     ui.twFav->resizeColumnToContents(0);
     ui.twFav->resizeColumnToContents(1);
     trayIcon->show();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        availRect = screen->availableGeometry();
 
-    setWindowFlag(Qt::WindowStaysOnTopHint, alwaysTop);
+    loadSettings();
+    applyStayOnTop(this);
+    passLoginToUserInfo();
+    applyStayOnTop(&userInfo);
+    if (prefs.infoVisible)
+        userInfo.showNormal();
     currentId.clear();
+    about.move(centredInArea(availRect, about.size()));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     funcMode = false;
     showLinks();
     clipboardTimer.start(300);
+    onlineTimer.start(onlineInterval());
+    loadFav(workingListPath());
     favChanged = false;
 }
 
 quorvel::~quorvel()
 {
+    saveSettings();
+    // The working list is written at every exit; there is nobody left to tell of a failure
+    // but the terminal.
+    QString error;
+    if (!saveFav(workingListPath(), &error))
+        std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(workingListPath()),
+                     qPrintable(error));
+    removeEventFilter(mouseFilter);
+    ui.lBack->removeEventFilter(mouseFilter);
+    delete mouseFilter;
+    delete aboutMenu;
+    delete settings;
     mainWindow = nullptr;
+}
+
+void quorvel::applyStayOnTop(QWidget *window)
+{
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, prefs.alwaysTop);
+}
+
+void quorvel::passLoginToUserInfo()
+{
+    userInfo.useOwnLogin = prefs.ownLogin;
+    userInfo.email = prefs.userLogin;
+    userInfo.password = prefs.userPassword;
 }

@@ -1,50 +1,115 @@
 #pragma once
 
+#include "about/aboutwidget.h"
+#include "mainwindow/preferences.h"
 #include "mainwindow/quorvelform.h"
+#include "net/avatar.h"
 #include "net/servicehost.h"
+#include "userinfo/userinfowidget.h"
 
+#include <QHash>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPoint>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+class MouseFilter;
 class QAction;
 class QMenu;
+class QTreeWidgetItem;
+class SettingsDialog;
 
 // The main window: owns the program's state and builds every other part of it.
 class quorvel final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(quorvel)
+    friend class MouseFilter;
 
 public:
     explicit quorvel(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
+    // Tests point the services at their own loopback servers.
+    explicit quorvel(const ServiceHosts &hosts, QWidget *parent = nullptr,
+                     Qt::WindowFlags flags = {});
     ~quorvel() override;
 
-    // The services every address is built from; tests point them elsewhere.
-    void setServiceHosts(const ServiceHosts &hosts) { serviceHosts = hosts; }
+    // Where the working list "quorvel.qvl" lives: beside the program, unless a test moved it.
+    static QString workingListPath();
+    static void setWorkingListFolder(const QString &folder);
+
+    const Preferences &preferences() const { return prefs; }
+    bool isOnlineTimerActive() const { return onlineTimer.isActive(); }
+    int onlineTimerInterval() const { return onlineTimer.interval(); }
+    UserInfoWidget &userInfoWidget() { return userInfo; }
+    AboutWidget &aboutWidget() { return about; }
+    SettingsDialog *settingsDialog() const { return settings; }
+    const QStringList &favourites() const { return favList; }
+    int favouriteStatus(const QString &id) const { return favStatus.value(id, 0); }
+    bool isFavouritesChanged() const { return favChanged; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 public slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void onIdTextChanged(const QString &text);
     void onbClose();
     void onbMinimize();
+    void onbAbout();
+    void onbOpenInfo();
     void onbFunc();
     void onTimer();
+    void onOnlineTimer();
     void onEditingFinished();
+    void showSettings();
+    void updatePos();
     void createActions();
     void createTrayIcon();
     void setIcon();
+    void loadSettings();
+    void saveSettings();
     void showLinks();
     void showWins();
+    void updateFav();
+    void updateFavStatus();
+    // False, with the reason, when the file could not be written; the old file stays.
+    bool saveFav(const QString &fname, QString *error = nullptr);
+    void loadFav(const QString &fname);
+    void onMultiStatusUpdate(const QStringList &idlist);
+    void onStatusUpdate(const QString &id, bool error, bool online);
     void on_tbFriends_clicked();
     void on_tbQuestions_clicked();
     void on_tbNotes_clicked();
     void on_tbPhotoWith_clicked();
     void on_tbPhoto_clicked();
+    void on_bAddFav_clicked();
+    void on_bDeleteFav_clicked();
+    void on_twFav_itemDoubleClicked(QTreeWidgetItem *item, int column);
+    void on_twFav_itemSelectionChanged();
+    void on_bFavNew_clicked();
+    void on_bFavLoad_clicked();
+    void on_bFavSave_clicked();
+    void on_bFavPlus_clicked();
+    void on_bFavUp_clicked();
+    void on_bFavDown_clicked();
+    void on_bFavMinus_clicked();
+    void on_bFavRefresh_clicked();
+    void on_bFavStatus_clicked();
+    void onOnlineHelp();
+    void onAboutAction();
 
 private:
+    void construct();
     void openLink(int button);
+    void applyStayOnTop(QWidget *window);
+    void passLoginToUserInfo();
+    int onlineInterval() const { return onlinePeriodMs(prefs.onlineStatusPeriod); }
+    int selectedFavRow() const;
+    void moveFav(int from, int to);
+    QMessageBox::StandardButton askToSaveFav();
 
     int posX = 300;
     int posY = 200;
@@ -60,22 +125,22 @@ private:
     QTimer clipboardTimer;
     QTimer onlineTimer;
     QString currentId;
-    QString userLogin;
-    QString userPassword;
-    bool hideOnClose = true;
-    bool watchClipboard = true;
-    bool alwaysTop = true;
-    bool checkOnlineStatus = false;
-    bool useInfo = true;
-    bool infoVisible = false;
+    // The in-memory copy of the settings; the window positions live in posX and posY
+    // here and in the user info window.
+    Preferences prefs;
     bool favChanged = false;
     bool funcMode = false;
-    bool ownLogin = true;
-    bool storePass = false;
-    uint onlineStatusPeriod = 1;
     int onlineIndex = 0;
-    uint language = 1;
-    ServiceHosts serviceHosts = ServiceHosts::fromBuild();
+    ServiceHosts serviceHosts;
+    UserInfoWidget userInfo;
+    AboutWidget about;
+    QHash<QString, QString> favNames;
+    QHash<QString, Avatar> favAvatars;
+    QHash<QString, int> favStatus;
+    QStringList favList;
+    QRect availRect;
+    MouseFilter *mouseFilter = nullptr;
+    SettingsDialog *settings = nullptr;
 };
 
 // The one main window, for the window's event filter.

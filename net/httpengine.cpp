@@ -36,7 +36,17 @@ int HttpEngine::request(const HttpRequest &request)
     transfer->idleTimer = new QTimer(transfer->socket);
     transfer->idleTimer->setSingleShot(true);
     transfer->idleTimer->setInterval(transferTimeout);
+    watch(id, transfer.get());
+    transfers.emplace(id, std::move(transfer));
 
+    // Started from the event loop so that no report can come before the caller knows the id.
+    QMetaObject::invokeMethod(
+        transfers[id]->socket, [this, id] { start(id); }, Qt::QueuedConnection);
+    return id;
+}
+
+void HttpEngine::watch(int id, Transfer *transfer)
+{
     QTcpSocket *socket = transfer->socket;
     connect(socket, &QTcpSocket::connected, this, [this, id] {
         if (Transfer *t = find(id))
@@ -59,12 +69,6 @@ int HttpEngine::request(const HttpRequest &request)
         },
         Qt::QueuedConnection);
     connect(transfer->idleTimer, &QTimer::timeout, this, [this, id] { fail(id); });
-    transfers.emplace(id, std::move(transfer));
-
-    // Started from the event loop so that no report can come before the caller knows the id.
-    QMetaObject::invokeMethod(
-        socket, [this, id] { start(id); }, Qt::QueuedConnection);
-    return id;
 }
 
 void HttpEngine::abort()

@@ -40,6 +40,7 @@ signals:
 private:
     struct Transfer;
 
+    void watch(int id, Transfer *transfer);
     void start(int id);
     void receive(int id);
     void connectionEnded(int id);

@@ -59,7 +59,7 @@ void HttpInfo::requestMultiStatus(const QStringList &idlist)
     issue(ModeMultiStatus, RequestBuilder::multiStatus(hosts, idlist));
 }
 
-void HttpInfo::addUser(const QString &id, const QString &name, const QPixmap &avatar)
+void HttpInfo::addUser(const QString &id, const QString &name, const Avatar &avatar)
 {
     names.insert(id, name);
     avatars.insert(id, avatar);
@@ -215,8 +215,9 @@ bool HttpInfo::parseInfo()
 
 void HttpInfo::saveAvatar()
 {
-    QPixmap picture;
-    if (picture.loadFromData(engine->readAll()))
+    // Keeping the bytes spares a PNG from being encoded again when it is saved.
+    const Avatar picture = Avatar::fromEncoded(engine->readAll());
+    if (!picture.isNull())
         avatars.insert(id, picture);
 }
 

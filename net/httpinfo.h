@@ -1,11 +1,11 @@
 #pragma once
 
+#include "net/avatar.h"
 #include "net/httpmessage.h"
 #include "net/servicehost.h"
 
 #include <QMap>
 #include <QObject>
-#include <QPixmap>
 #include <QStringList>
 
 #include <functional>
@@ -32,7 +32,7 @@ public:
     void requestInfo(const QString &id, bool statusOnly, bool useOwnLogin, const QString &email,
         const QString &password);
     void requestMultiStatus(const QStringList &idlist);
-    void addUser(const QString &id, const QString &name, const QPixmap &avatar);
+    void addUser(const QString &id, const QString &name, const Avatar &avatar);
     void abortRequest();
     // Milliseconds without a received byte after which a request counts as failed.
     void setTransferTimeout(int milliseconds);
@@ -84,7 +84,7 @@ private:
 
 public:
     QMap<QString, QString> names;
-    QMap<QString, QPixmap> avatars;
+    QMap<QString, Avatar> avatars;
     QStringList statusList;
 
 private:

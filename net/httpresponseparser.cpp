@@ -32,11 +32,17 @@ void HttpResponseParser::feed(QByteArrayView data)
 
 void HttpResponseParser::endOfInput()
 {
-    if (current == State::Header && !pending.isEmpty()) {
-        // A reply cut short inside its header: garbage is reported as such, a good start as broken.
-        responseHeader = HttpResponseHeader::parse(pending);
-        if (!responseHeader.valid)
+    if (current == State::Header) {
+        // Cut short inside the header: what was complete and wrong is reported as not valid,
+        // a good start as a broken connection.
+        const qsizetype lastLineEnd = pending.lastIndexOf('\n');
+        const bool garbage = lastLineEnd < 0
+            ? !pending.startsWith("HTTP/") && !QByteArrayView("HTTP/").startsWith(pending)
+            : !HttpResponseHeader::parse(QByteArrayView(pending).first(lastLineEnd)).valid;
+        if (garbage) {
+            responseHeader = {};
             headerReady = true;
+        }
         finish(State::Failed);
         return;
     }

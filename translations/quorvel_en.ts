@@ -5,142 +5,142 @@
     <name>quorvel</name>
     <message>
         <source>Photo albums</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo albums</translation>
     </message>
     <message>
         <source>Photo with</source>
-        <translation type="unfinished"></translation>
+        <translation>Photo with</translation>
     </message>
     <message>
         <source>Notes</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>Questions</source>
-        <translation type="unfinished"></translation>
+        <translation>Questions</translation>
     </message>
     <message>
         <source>Friends</source>
-        <translation type="unfinished"></translation>
+        <translation>Friends</translation>
     </message>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Video</translation>
     </message>
     <message>
         <source>Video with</source>
-        <translation type="unfinished"></translation>
+        <translation>Video with</translation>
     </message>
     <message>
         <source>Music</source>
-        <translation type="unfinished"></translation>
+        <translation>Music</translation>
     </message>
     <message>
         <source>Applications</source>
-        <translation type="unfinished"></translation>
+        <translation>Applications</translation>
     </message>
     <message>
         <source>Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>Groups</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Open</translation>
     </message>
     <message>
         <source>&amp;Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Preferences...</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Exit</translation>
     </message>
     <message>
         <source>Quorvel </source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel </translation>
     </message>
 </context>
 <context>
     <name>quorvelClass</name>
     <message>
         <source>User ID</source>
-        <translation type="unfinished"></translation>
+        <translation>User ID</translation>
     </message>
     <message>
         <source>Insert user ID here</source>
-        <translation type="unfinished"></translation>
+        <translation>Insert user ID here</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferences</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimize</translation>
     </message>
     <message>
         <source>Close/Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Close/Minimize</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>Add user to the favorite list</source>
-        <translation type="unfinished"></translation>
+        <translation>Add user to the favorite list</translation>
     </message>
     <message>
         <source>Open/close user info window</source>
-        <translation type="unfinished"></translation>
+        <translation>Open/close user info window</translation>
     </message>
     <message>
         <source>Remove user from the favorite list</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove user from the favorite list</translation>
     </message>
     <message>
         <source>№</source>
-        <translation type="unfinished"></translation>
+        <translation>№</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
-        <source>Change &quot;links buttons&quot; function</source>
-        <translation type="unfinished"></translation>
+        <source>Change "links buttons" function</source>
+        <translation>Change "links buttons" function</translation>
     </message>
     <message>
         <source>Clear favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear favorite users list</translation>
     </message>
     <message>
         <source>Load favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Load favorite users list</translation>
     </message>
     <message>
         <source>Save favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Save favorite users list</translation>
     </message>
     <message>
-        <source>Move user&apos;s position up</source>
-        <translation type="unfinished"></translation>
+        <source>Move user's position up</source>
+        <translation>Move user's position up</translation>
     </message>
     <message>
-        <source>Move user&apos;s position down</source>
-        <translation type="unfinished"></translation>
+        <source>Move user's position down</source>
+        <translation>Move user's position down</translation>
     </message>
     <message>
         <source>Reload user info from the server</source>
-        <translation type="unfinished"></translation>
+        <translation>Reload user info from the server</translation>
     </message>
     <message>
         <source>Get user online status</source>
-        <translation type="unfinished"></translation>
+        <translation>Get user online status</translation>
     </message>
 </context>
 </TS>

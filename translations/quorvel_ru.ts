@@ -5,142 +5,142 @@
     <name>quorvel</name>
     <message>
         <source>Photo albums</source>
-        <translation type="unfinished"></translation>
+        <translation>Фотоальбомы</translation>
     </message>
     <message>
         <source>Photo with</source>
-        <translation type="unfinished"></translation>
+        <translation>Фотографии с пользователем</translation>
     </message>
     <message>
         <source>Notes</source>
-        <translation type="unfinished"></translation>
+        <translation>Заметки</translation>
     </message>
     <message>
         <source>Questions</source>
-        <translation type="unfinished"></translation>
+        <translation>Вопросы</translation>
     </message>
     <message>
         <source>Friends</source>
-        <translation type="unfinished"></translation>
+        <translation>Друзья</translation>
     </message>
     <message>
         <source>Video</source>
-        <translation type="unfinished"></translation>
+        <translation>Видеозаписи</translation>
     </message>
     <message>
         <source>Video with</source>
-        <translation type="unfinished"></translation>
+        <translation>Видео с пользователем</translation>
     </message>
     <message>
         <source>Music</source>
-        <translation type="unfinished"></translation>
+        <translation>Аудиозаписи</translation>
     </message>
     <message>
         <source>Applications</source>
-        <translation type="unfinished"></translation>
+        <translation>Приложения</translation>
     </message>
     <message>
         <source>Groups</source>
-        <translation type="unfinished"></translation>
+        <translation>Группы</translation>
     </message>
     <message>
         <source>&amp;Open</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Открыть</translation>
     </message>
     <message>
         <source>&amp;Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Настройки...</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>В&amp;ыход</translation>
     </message>
     <message>
         <source>Quorvel </source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel </translation>
     </message>
 </context>
 <context>
     <name>quorvelClass</name>
     <message>
         <source>User ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID пользователя</translation>
     </message>
     <message>
         <source>Insert user ID here</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставьте сюда ID пользователя</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Свернуть</translation>
     </message>
     <message>
         <source>Close/Minimize</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрыть/свернуть в трей</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе</translation>
     </message>
     <message>
         <source>Add user to the favorite list</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавить пользователя в избранное</translation>
     </message>
     <message>
         <source>Open/close user info window</source>
-        <translation type="unfinished"></translation>
+        <translation>Открыть/закрыть окно сведений о пользователе</translation>
     </message>
     <message>
         <source>Remove user from the favorite list</source>
-        <translation type="unfinished"></translation>
+        <translation>Убрать пользователя из избранного</translation>
     </message>
     <message>
         <source>№</source>
-        <translation type="unfinished"></translation>
+        <translation>№</translation>
     </message>
     <message>
         <source>ID</source>
-        <translation type="unfinished"></translation>
+        <translation>ID</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>Имя</translation>
     </message>
     <message>
-        <source>Change &quot;links buttons&quot; function</source>
-        <translation type="unfinished"></translation>
+        <source>Change "links buttons" function</source>
+        <translation>Переключить набор кнопок-ссылок</translation>
     </message>
     <message>
         <source>Clear favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить список избранных</translation>
     </message>
     <message>
         <source>Load favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить список избранных</translation>
     </message>
     <message>
         <source>Save favorite users list</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить список избранных</translation>
     </message>
     <message>
-        <source>Move user&apos;s position up</source>
-        <translation type="unfinished"></translation>
+        <source>Move user's position up</source>
+        <translation>Переместить пользователя выше</translation>
     </message>
     <message>
-        <source>Move user&apos;s position down</source>
-        <translation type="unfinished"></translation>
+        <source>Move user's position down</source>
+        <translation>Переместить пользователя ниже</translation>
     </message>
     <message>
         <source>Reload user info from the server</source>
-        <translation type="unfinished"></translation>
+        <translation>Заново загрузить сведения о пользователе с сервера</translation>
     </message>
     <message>
         <source>Get user online status</source>
-        <translation type="unfinished"></translation>
+        <translation>Узнать, в сети ли пользователь</translation>
     </message>
 </context>
 </TS>

@@ -263,7 +263,7 @@ void TestHttpInfo::statusOnlyKeepsCacheAndAsksNoAvatar()
     QTRY_COMPARE(events, QStringList { "nameReceived 111" });
     QVERIFY(client->online);
     QCOMPARE(client->names.value("111"), QStringLiteral("Old"));
-    QCOMPARE(client->avatars.value("111").cacheKey(), old.cacheKey());
+    QCOMPARE(client->avatars.value("111").pixmap().cacheKey(), old.cacheKey());
     waitUntilIdle();
     QCOMPARE(info->requests().size(), 1);
 }
@@ -307,7 +307,7 @@ void TestHttpInfo::fullRefresh()
     QVERIFY(client->online);
     QCOMPARE(client->avatars.contains("111"), avatarSize.isValid());
     if (avatarSize.isValid())
-        QCOMPARE(client->avatars.value("111").size(), avatarSize);
+        QCOMPARE(client->avatars.value("111").pixmap().size(), avatarSize);
 }
 
 void TestHttpInfo::fullRefreshDropsCacheBeforeSending()
@@ -554,6 +554,8 @@ void TestHttpInfo::transferErrors_data()
         << "name" << closed << QStringList { "nameFailed 111" };
     QTest::newRow("name, reset") << "name" << reset << QStringList { "nameFailed 111" };
     QTest::newRow("name, body cut short") << "name" << cutShort << QStringList { "nameFailed 111" };
+    QTest::newRow("name, status line cut short")
+        << "name" << ScriptedReply::raw("HTTP/1.1 20") << QStringList { "nameFailed 111" };
     QTest::newRow("name, broken chunks") << "name" << badChunk << QStringList { "nameFailed 111" };
     QTest::newRow("login, closed") << "login" << closed << QStringList { "nameFailed 111" };
     QTest::newRow("avatar, reset")

@@ -12,6 +12,8 @@ private slots:
     void header();
     void body_data();
     void body();
+    void cutShortHeader_data();
+    void cutShortHeader();
     void bytesInAnyPieces();
 };
 
@@ -77,6 +79,8 @@ void TestHttpResponseParser::body_data()
         << QByteArray("<html>") << false << State::Failed << QByteArray();
     QTest::newRow("header cut short")
         << QByteArray("HTTP/1.1 200 OK\r\nA: b") << true << State::Failed << QByteArray();
+    QTest::newRow("status line cut short")
+        << QByteArray("HTTP/1.1 20") << true << State::Failed << QByteArray();
     QTest::newRow("nothing at all") << QByteArray() << true << State::Failed << QByteArray();
     QTest::newRow("endless header")
         << QByteArray("HTTP/1.1 200 OK\r\nA: ") + QByteArray(HttpResponseParser::maxHeaderSize, 'x')
@@ -97,6 +101,35 @@ void TestHttpResponseParser::body()
     QCOMPARE(parser.state(), state);
     if (state == State::Done)
         QCOMPARE(parser.takeBody(), body);
+}
+
+void TestHttpResponseParser::cutShortHeader_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<bool>("reportedNotValid");
+
+    QTest::newRow("nothing") << QByteArray() << false;
+    QTest::newRow("start of a status line") << QByteArray("HTT") << false;
+    QTest::newRow("status line without its end") << QByteArray("HTTP/1.1 200 O") << false;
+    QTest::newRow("good lines, no blank line")
+        << QByteArray("HTTP/1.1 200 OK\r\nA: b\r\nC") << false;
+    QTest::newRow("short garbage") << QByteArray("<ht") << true;
+    QTest::newRow("bad status line") << QByteArray("HTTP/1.1 xyz\r\n") << true;
+    QTest::newRow("bad field line") << QByteArray("HTTP/1.1 200 OK\r\nno colon\r\n") << true;
+}
+
+// A connection that ends inside the header is a transfer error unless what came was wrong.
+void TestHttpResponseParser::cutShortHeader()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(bool, reportedNotValid);
+
+    HttpResponseParser parser;
+    parser.feed(received);
+    parser.endOfInput();
+    QCOMPARE(parser.state(), State::Failed);
+    QCOMPARE(parser.takeHeaderReady(), reportedNotValid);
+    QVERIFY(!parser.header().valid);
 }
 
 // A socket hands over bytes in arbitrary pieces; the result must not depend on them.

@@ -121,7 +121,7 @@ void TestServicesClient::infoServer()
     QCOMPARE(client->names.value(id), name);
     QCOMPARE(client->online, online);
     QCOMPARE(client->avatars.contains(id), avatar.isValid());
-    QCOMPARE(client->avatars.value(id).size(), avatar.isValid() ? avatar : QSize(0, 0));
+    QCOMPARE(client->avatars.value(id).pixmap().size(), avatar.isValid() ? avatar : QSize(0, 0));
 }
 
 void TestServicesClient::multiStatus()
@@ -179,7 +179,7 @@ void TestServicesClient::ownLogin()
     QCOMPARE(client->names.value(id), name);
     QCOMPARE(client->online, online);
     QCOMPARE(client->avatars.contains(id), avatar.isValid());
-    QCOMPARE(client->avatars.value(id).size(), avatar.isValid() ? avatar : QSize(0, 0));
+    QCOMPARE(client->avatars.value(id).pixmap().size(), avatar.isValid() ? avatar : QSize(0, 0));
 }
 
 void TestServicesClient::loginIsReused()

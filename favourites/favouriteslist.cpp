@@ -1,0 +1,163 @@
+// The favourites list: the tree that mirrors it and every edit of it.
+#include "mainwindow/dialogs.h"
+#include "mainwindow/quorvel.h"
+#include "net/httpinfo.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+void quorvel::updateFav()
+{
+    ui.twFav->setUpdatesEnabled(false);
+    const QSignalBlocker blocker(ui.twFav);
+    ui.twFav->clear();
+    ui.bDeleteFav->setEnabled(false);
+    ui.bFavMinus->setEnabled(false);
+
+    QList<QTreeWidgetItem *> items;
+    items.reserve(favList.size());
+    for (qsizetype i = 0; i < favList.size(); ++i) {
+        const QString &id = favList.at(i);
+        items.append(new QTreeWidgetItem({QString::number(i + 1), id, favNames.value(id)}));
+    }
+    ui.twFav->addTopLevelItems(items);
+    ui.twFav->resizeColumnToContents(0);
+    ui.twFav->resizeColumnToContents(1);
+    ui.twFav->setUpdatesEnabled(true);
+
+    updateFavStatus();
+    ui.bFavNew->setEnabled(!favList.isEmpty());
+    ui.bFavSave->setEnabled(!favList.isEmpty());
+}
+
+int quorvel::selectedFavRow() const
+{
+    const QList<QTreeWidgetItem *> selected = ui.twFav->selectedItems();
+    if (selected.isEmpty())
+        return -1;
+    const int row = ui.twFav->indexOfTopLevelItem(selected.first());
+    return row < favList.size() ? row : -1;
+}
+
+void quorvel::on_bAddFav_clicked()
+{
+    const QString id = currentId;
+    if (id.isEmpty())
+        return;
+    const HttpInfo *client = userInfo.client();
+    if (!favList.contains(id)) {
+        favList.append(id);
+        favNames.insert(id, prefs.useInfo ? client->names.value(id) : QString());
+        favAvatars.insert(id, prefs.useInfo ? client->avatars.value(id) : Avatar());
+    } else if (prefs.useInfo) {
+        favNames.insert(id, client->names.value(id));
+        favAvatars.insert(id, client->avatars.value(id));
+    }
+    favChanged = true;
+    updateFav();
+}
+
+void quorvel::on_bFavPlus_clicked()
+{
+    on_bAddFav_clicked();
+}
+
+void quorvel::on_bDeleteFav_clicked()
+{
+    const int row = selectedFavRow();
+    if (row < 0)
+        return;
+    const QString id = favList.takeAt(row);
+    // Another entry may carry the same ID (a file can hold it twice).
+    if (!favList.contains(id)) {
+        favNames.remove(id);
+        favAvatars.remove(id);
+    }
+    favChanged = true;
+    updateFav();
+}
+
+void quorvel::on_bFavMinus_clicked()
+{
+    on_bDeleteFav_clicked();
+}
+
+void quorvel::moveFav(int from, int to)
+{
+    favList.swapItemsAt(from, to);
+    favChanged = true;
+    updateFav();
+    ui.twFav->setCurrentItem(ui.twFav->topLevelItem(to));
+}
+
+void quorvel::on_bFavUp_clicked()
+{
+    const int row = selectedFavRow();
+    if (row > 0)
+        moveFav(row, row - 1);
+}
+
+void quorvel::on_bFavDown_clicked()
+{
+    const int row = selectedFavRow();
+    if (row >= 0 && row < favList.size() - 1)
+        moveFav(row, row + 1);
+}
+
+void quorvel::on_twFav_itemSelectionChanged()
+{
+    const bool selected = !ui.twFav->selectedItems().isEmpty();
+    for (QPushButton *button : {ui.bDeleteFav, ui.bFavUp, ui.bFavDown, ui.bFavMinus,
+                                ui.bFavRefresh, ui.bFavStatus})
+        button->setEnabled(selected);
+}
+
+void quorvel::on_twFav_itemDoubleClicked(QTreeWidgetItem *item, int)
+{
+    if (!item)
+        return;
+    const QString id = item->text(1);
+    if (id == currentId)
+        return;
+    QString text = id;
+    const QString name = favNames.value(id);
+    if (!name.isEmpty())
+        text += QStringLiteral(" (%1)").arg(name);
+    if (prefs.watchClipboard)
+        QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+    ui.leID->setText(text);
+}
+
+QMessageBox::StandardButton quorvel::askToSaveFav()
+{
+    return Dialogs::question(
+        this, tr("Save current favorite list?"),
+        tr("The current favorite users list is changed.\nAny unsaved data will be lost.\n"
+           "Do you want to save the list?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+void quorvel::on_bFavNew_clicked()
+{
+    if (favChanged) {
+        switch (askToSaveFav()) {
+        case QMessageBox::Yes:
+            on_bFavSave_clicked();
+            if (favChanged)
+                return;
+            break;
+        case QMessageBox::No:
+            favChanged = false;
+            break;
+        default:
+            return;
+        }
+    }
+    favList.clear();
+    favNames.clear();
+    favAvatars.clear();
+    updateFav();
+}

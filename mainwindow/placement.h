@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Keeps a window's stored edge on the desktop. Only the left (top) edge is compared with
+// the area's width (height), and the lower bound is 0, not the area's own left or top.
+constexpr int clampEdge(int edge, int areaExtent, int windowExtent)
+{
+    if (edge < 0)
+        return 0;
+    if (edge > areaExtent)
+        return areaExtent - windowExtent;
+    return edge;
+}
+
+inline QPoint clampToArea(QPoint pos, const QRect &area, QSize window)
+{
+    return {clampEdge(pos.x(), area.width(), window.width()),
+            clampEdge(pos.y(), area.height(), window.height())};
+}
+
+// The middle of the area by its width and height alone; its left and top are not added.
+inline QPoint centredInArea(const QRect &area, QSize window)
+{
+    return {area.width() / 2 - window.width() / 2, area.height() / 2 - window.height() / 2};
+}

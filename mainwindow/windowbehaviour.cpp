@@ -1,0 +1,150 @@
+// The frameless window's own behaviour: placement, hiding to the tray, the tray icon and
+// the about button's menu.
+#include "mainwindow/placement.h"
+#include "mainwindow/quorvel.h"
+
+#include "buildconfig.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+
+void quorvel::updatePos()
+{
+    const QPoint old = pos();
+    const QPoint clamped = clampToArea({posX, posY}, availRect, size());
+    posX = clamped.x();
+    posY = clamped.y();
+    move(posX, posY);
+    if (dragging) {
+        userInfo.posX += posX - old.x();
+        userInfo.posY += posY - old.y();
+        userInfo.updateUserPos();
+    }
+}
+
+void quorvel::closeEvent(QCloseEvent *event)
+{
+    if (!trayIcon->isVisible()) {
+        event->accept();
+        return;
+    }
+    hide();
+    onlineTimer.stop();
+    if (userInfo.isVisible())
+        userInfo.hide();
+    event->ignore();
+}
+
+void quorvel::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (prefs.infoVisible && !userInfo.isVisible())
+        userInfo.showNormal();
+}
+
+void quorvel::onbClose()
+{
+    if (!prefs.hideOnClose) {
+        QCoreApplication::quit();
+        return;
+    }
+    hide();
+    if (userInfo.isVisible())
+        userInfo.hide();
+}
+
+void quorvel::onbMinimize()
+{
+    showMinimized();
+    if (userInfo.isVisible())
+        userInfo.hide();
+}
+
+void quorvel::showWins()
+{
+    showNormal();
+    if (prefs.infoVisible)
+        userInfo.showNormal();
+    if (!onlineTimer.isActive())
+        onlineTimer.start(onlineInterval());
+}
+
+void quorvel::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        showWins();
+}
+
+void quorvel::createActions()
+{
+    openAction = new QAction(QIcon(QStringLiteral(":/images/vkicon.png")), tr("&Open"), this);
+    connect(openAction, &QAction::triggered, this, &quorvel::showWins);
+    settingsAction =
+        new QAction(QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
+    connect(settingsAction, &QAction::triggered, this, &quorvel::showSettings);
+    exitAction = new QAction(QIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
+    connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+}
+
+void quorvel::createTrayIcon()
+{
+    trayIconMenu = new QMenu(this);
+    trayIconMenu->addAction(openAction);
+    trayIconMenu->addAction(settingsAction);
+    trayIconMenu->addSeparator();
+    trayIconMenu->addAction(exitAction);
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setContextMenu(trayIconMenu);
+}
+
+void quorvel::setIcon()
+{
+    const QIcon icon(QStringLiteral(":/images/vkicon.png"));
+    trayIcon->setIcon(icon);
+    setWindowIcon(icon);
+    trayIcon->setToolTip(tr("Quorvel ") + QLatin1String(BuildConfig::versionText));
+}
+
+void quorvel::onbAbout()
+{
+    delete aboutMenu;
+    aboutMenu = new QMenu;
+    connect(aboutMenu->addAction(tr("Online help")), &QAction::triggered, this,
+            &quorvel::onOnlineHelp);
+    connect(aboutMenu->addAction(tr("About Quorvel")), &QAction::triggered, this,
+            &quorvel::onAboutAction);
+    const QPoint centre(ui.bAbout->x() + ui.bAbout->width() / 2,
+                        ui.bAbout->y() + ui.bAbout->height() / 2);
+    aboutMenu->popup(mapToGlobal(centre));
+}
+
+void quorvel::onOnlineHelp()
+{
+    const QLatin1String page(prefs.language == 0 ? "index.php" : "indexru.php");
+    QDesktopServices::openUrl(QUrl(serviceHosts.info.httpRoot() + page));
+}
+
+void quorvel::onAboutAction()
+{
+    if (!about.isVisible())
+        about.showNormal();
+}
+
+void quorvel::onbOpenInfo()
+{
+    userInfo.move(userInfo.posX, userInfo.posY);
+    if (userInfo.isVisible()) {
+        userInfo.hide();
+        prefs.infoVisible = false;
+        return;
+    }
+    userInfo.showNormal();
+    prefs.infoVisible = true;
+    if (prefs.useInfo)
+        userInfo.setUser(currentId, true);
+}

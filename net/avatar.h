@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPixmap>
+
+#include <memory>
+
+// A user's picture. Pictures read from a favourites file stay encoded until something
+// shows them, so a list of thousands of users starts as fast as an empty one.
+class Avatar
+{
+public:
+    Avatar() = default;
+    Avatar(const QPixmap &pixmap); // NOLINT: a decoded picture is an avatar as it stands
+    static Avatar fromEncoded(const QByteArray &data);
+
+    // Null when there is no picture, or when the stored bytes do not decode.
+    bool isNull() const { return pixmap().isNull(); }
+    // Null without decoding anything: true only when there is nothing at all.
+    bool isEmpty() const { return !state; }
+    QPixmap pixmap() const;
+    // The picture as PNG bytes, as the favourites file holds it; empty when null.
+    QByteArray png() const;
+
+private:
+    struct State
+    {
+        QByteArray encoded;
+        mutable QByteArray png;
+        mutable QPixmap decoded;
+        mutable bool decodeTried = false;
+    };
+    std::shared_ptr<const State> state;
+};
+
+QByteArray pngSignature();
+// True when the bytes begin with the PNG signature.
+bool isPng(const QByteArray &data);

@@ -1,0 +1,119 @@
+#include "app/language.h"
+#include "testsupport/tempconfig.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTranslator>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void languageChoice_data();
+    void languageChoice();
+    void translationFiles_data();
+    void translationFiles();
+    void translationFoundBesideProgram();
+    void russianCatalogueTranslatesForm();
+    void noTrayExitsWithStatusOne();
+
+private:
+    QString binDir() const { return qEnvironmentVariable("QUORVEL_BIN_DIR"); }
+};
+
+void TestStartup::languageChoice_data()
+{
+    QTest::addColumn<QVariant>("installer");
+    QTest::addColumn<QVariant>("language");
+    QTest::addColumn<uint>("expected");
+
+    const QVariant absent;
+    QTest::newRow("fresh store") << absent << absent << 1u;
+    QTest::newRow("Russian installer") << QVariant("1049") << absent << 1u;
+    QTest::newRow("English installer") << QVariant("1033") << absent << 0u;
+    QTest::newRow("installer with blank") << QVariant("1049 ") << absent << 0u;
+    QTest::newRow("stored English wins") << QVariant("1049") << QVariant(0) << 0u;
+    QTest::newRow("stored Russian wins") << QVariant("1033") << QVariant(1) << 1u;
+    QTest::newRow("unparsable is 0") << absent << QVariant("ru") << 0u;
+    QTest::newRow("out of range kept") << absent << QVariant(7) << 7u;
+}
+
+void TestStartup::languageChoice()
+{
+    QFETCH(QVariant, installer);
+    QFETCH(QVariant, language);
+    QFETCH(uint, expected);
+
+    TempConfig config;
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        if (installer.isValid())
+            store.setValue("Installer Language", installer);
+        if (language.isValid())
+            store.setValue("language", language);
+    }
+    // A fresh store object reads the file back, as the next start does.
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    QCOMPARE(readLanguage(store), expected);
+}
+
+void TestStartup::translationFiles_data()
+{
+    QTest::addColumn<uint>("language");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("English") << 0u << "quorvel_en.qm";
+    QTest::newRow("Russian") << 1u << "quorvel_ru.qm";
+    QTest::newRow("other") << 2u << "";
+}
+
+void TestStartup::translationFiles()
+{
+    QFETCH(uint, language);
+    QFETCH(QString, file);
+    QCOMPARE(translationFileName(language), file);
+}
+
+void TestStartup::translationFoundBesideProgram()
+{
+    QTemporaryDir empty;
+    QTranslator translator;
+    QVERIFY(!loadTranslation(translator, 1, {empty.path()}));
+    QVERIFY(loadTranslation(translator, 1, {empty.path(), binDir()}));
+    QVERIFY(translator.filePath().startsWith(binDir()));
+    QVERIFY(!loadTranslation(translator, 5, {binDir()}));
+}
+
+void TestStartup::russianCatalogueTranslatesForm()
+{
+    QTranslator translator;
+    QVERIFY(loadTranslation(translator, 1, {binDir()}));
+    QCoreApplication::installTranslator(&translator);
+    const QString userId = QCoreApplication::translate("quorvelClass", "User ID");
+    const QString friends = QCoreApplication::translate("quorvel", "Friends");
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(userId, QString::fromUtf8("ID пользователя"));
+    QCOMPARE(friends, QString::fromUtf8("Друзья"));
+}
+
+void TestStartup::noTrayExitsWithStatusOne()
+{
+    TempConfig config;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_CONFIG_HOME", config.path());
+    program.setProcessEnvironment(env);
+    program.start(binDir() + "/quorvel");
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY(program.readAllStandardError().contains("no system tray"));
+    // Nothing was created: no settings written.
+    QVERIFY(!QFile::exists(config.settingsFile()));
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,251 @@
+#include "mainwindow/loginscramble.h"
+#include "mainwindow/placement.h"
+#include "mainwindow/preferences.h"
+#include "testsupport/tempconfig.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshStoreDefaults();
+    void saveAndRestart();
+    void passwordOnlyWhenStored();
+    void scramblingRoundTripsEveryCodeUnit();
+    void scrambledKnownValue();
+    void editedFile_data();
+    void editedFile();
+    void pointSize_data();
+    void pointSize();
+    void onlinePeriod_data();
+    void onlinePeriod();
+    void clampEdge_data();
+    void clampEdge();
+    void centredIgnoresAreaOrigin();
+};
+
+void TestPreferences::freshStoreDefaults()
+{
+    TempConfig config;
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    const Preferences p = loadPreferences(s);
+    QCOMPARE(QPoint(p.x, p.y), QPoint(300, 200));
+    QCOMPARE(QPoint(p.infoX, p.infoY), QPoint(194, 200));
+    QVERIFY(p.watchClipboard && p.hideOnClose && p.alwaysTop && p.useInfo && p.ownLogin);
+    QVERIFY(!p.infoVisible && !p.checkOnlineStatus && !p.storePass);
+    QCOMPARE(p.onlineStatusPeriod, 1u);
+    QVERIFY(p.userLogin.isEmpty() && p.userPassword.isEmpty());
+    QCOMPARE(p.language, 1u);
+}
+
+void TestPreferences::saveAndRestart()
+{
+    TempConfig config;
+    Preferences p;
+    p.x = -3;
+    p.y = 4000;
+    p.infoX = 17;
+    p.infoY = 18;
+    p.watchClipboard = false;
+    p.hideOnClose = false;
+    p.alwaysTop = false;
+    p.useInfo = false;
+    p.infoVisible = true;
+    p.ownLogin = false;
+    p.checkOnlineStatus = true;
+    p.onlineStatusPeriod = 9999;
+    p.storePass = true;
+    p.userLogin = QString::fromUtf8("ВасЯ@почта.рф");
+    p.userPassword = QString::fromUtf8(" p@ss wörd;=\"\\\n\t 密码 ");
+    p.language = 0;
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        savePreferences(s, p);
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    QCOMPARE(loadPreferences(s), p);
+    // The login never lies in the file as plain text.
+    QFile file(config.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY(!text.contains(QString::fromUtf8("ВасЯ")));
+    QVERIFY(!text.contains("p@ss"));
+}
+
+void TestPreferences::passwordOnlyWhenStored()
+{
+    TempConfig config;
+    Preferences p;
+    p.userLogin = "me@example.org";
+    p.userPassword = "secret";
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        savePreferences(s, p);
+        QCOMPARE(s.value("up").toString(), QString());
+        QCOMPARE(s.value("ul").toString(), scrambleLogin("me@example.org"));
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    const Preferences loaded = loadPreferences(s);
+    QCOMPARE(loaded.userLogin, QStringLiteral("me@example.org"));
+    QVERIFY(loaded.userPassword.isEmpty());
+}
+
+void TestPreferences::scramblingRoundTripsEveryCodeUnit()
+{
+    QString all(65536, Qt::Uninitialized);
+    for (int i = 0; i < 65536; ++i)
+        all[i] = QChar(char16_t(i));
+    const QString scrambled = scrambleLogin(all);
+    QCOMPARE(scrambled.size(), all.size());
+    QCOMPARE(unscrambleLogin(scrambled), all);
+    QCOMPARE(scrambleLogin(unscrambleLogin(all)), all);
+
+    // And through the real store, as a restart reads it.
+    TempConfig config;
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        Preferences p;
+        p.userLogin = all;
+        p.userPassword = all;
+        p.storePass = true;
+        savePreferences(s, p);
+    }
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    const Preferences loaded = loadPreferences(s);
+    QVERIFY(loaded.userLogin == all);
+    QVERIFY(loaded.userPassword == all);
+    QVERIFY(scrambleLogin(QString()).isEmpty());
+}
+
+void TestPreferences::scrambledKnownValue()
+{
+    // 'a' (0x61) - 1 = 0x60, XOR 0x5E17 = 0x5E77; 0x0000 wraps to 0xFFFF, XOR = 0xA1E8.
+    QCOMPARE(scrambleLogin(QString(QChar(u'a'))), QString(QChar(char16_t(0x5E77))));
+    QCOMPARE(scrambleLogin(QString(QChar(char16_t(0)))), QString(QChar(char16_t(0xA1E8))));
+    QCOMPARE(unscrambleLogin(QString(QChar(char16_t(0xA1E8)))), QString(QChar(char16_t(0))));
+}
+
+void TestPreferences::editedFile_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<bool>("watch");
+    QTest::addColumn<uint>("period");
+    QTest::addColumn<uint>("language");
+
+    QTest::newRow("empty file") << QByteArray() << 300 << true << 1u << 1u;
+    QTest::newRow("garbage") << QByteArray("\x01\xff\xfe[[[=\n==\0x", 12) << 300 << true << 1u << 1u;
+    QTest::newRow("numbers that do not parse")
+        << QByteArray("[General]\nX=left\nwatchclipboard=perhaps\nonlinestatusperiod=abc\n")
+        << 0 << true << 1u << 1u;
+    QTest::newRow("period zero") << QByteArray("[General]\nonlinestatusperiod=0\n") << 300 << true
+                                 << 1u << 1u;
+    QTest::newRow("period overflowing milliseconds")
+        << QByteArray("[General]\nonlinestatusperiod=35792\n") << 300 << true << 9999u << 1u;
+    QTest::newRow("negative period") << QByteArray("[General]\nonlinestatusperiod=-5\n") << 300
+                                     << true << 1u << 1u;
+    QTest::newRow("false words") << QByteArray("[General]\nwatchclipboard=false\n") << 300
+                                 << false << 1u << 1u;
+    QTest::newRow("language out of range") << QByteArray("[General]\nlanguage=7\n") << 300 << true
+                                           << 1u << 7u;
+    QTest::newRow("English installer") << QByteArray("[General]\nInstaller%20Language=1033\n")
+                                       << 300 << true << 1u << 0u;
+}
+
+void TestPreferences::editedFile()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, x);
+    QFETCH(bool, watch);
+    QFETCH(uint, period);
+    QFETCH(uint, language);
+
+    TempConfig config;
+    QDir().mkpath(config.path() + "/nadrix");
+    QFile file(config.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    const Preferences p = loadPreferences(s);
+    QCOMPARE(p.x, x);
+    QCOMPARE(p.watchClipboard, watch);
+    QCOMPARE(p.onlineStatusPeriod, period);
+    QCOMPARE(p.language, language);
+    QVERIFY(onlinePeriodMs(p.onlineStatusPeriod) >= 60000);
+}
+
+void TestPreferences::pointSize_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<double>("points");
+    QTest::newRow("absent") << QString() << -1.0;
+    QTest::newRow("usual") << "10.5" << 10.5;
+    QTest::newRow("zero") << "0" << -1.0;
+    QTest::newRow("negative") << "-4" << -1.0;
+    QTest::newRow("huge") << "1e9" << -1.0;
+    QTest::newRow("not a number") << "nan" << -1.0;
+    QTest::newRow("words") << "big" << -1.0;
+}
+
+void TestPreferences::pointSize()
+{
+    QFETCH(QString, stored);
+    QFETCH(double, points);
+    TempConfig config;
+    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    if (!stored.isNull())
+        s.setValue("favpoints", stored);
+    QCOMPARE(favouritesPointSize(s).value_or(-1.0), points);
+}
+
+void TestPreferences::onlinePeriod_data()
+{
+    QTest::addColumn<uint>("minutes");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("one minute") << 1u << 60000;
+    QTest::newRow("zero") << 0u << 60000;
+    QTest::newRow("largest offered") << 9999u << 599940000;
+    QTest::newRow("would overflow") << 4000000000u << 599940000;
+}
+
+void TestPreferences::onlinePeriod()
+{
+    QFETCH(uint, minutes);
+    QFETCH(int, ms);
+    QCOMPARE(onlinePeriodMs(minutes), ms);
+}
+
+void TestPreferences::clampEdge_data()
+{
+    QTest::addColumn<int>("edge");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside") << 300 << 300;
+    QTest::newRow("at the width") << 800 << 800;
+    QTest::newRow("past the width") << 801 << 507;
+    QTest::newRow("negative") << -1 << 0;
+    QTest::newRow("far off") << 100000 << 507;
+}
+
+void TestPreferences::clampEdge()
+{
+    QFETCH(int, edge);
+    QFETCH(int, expected);
+    QCOMPARE(::clampEdge(edge, 800, 293), expected);
+    QCOMPARE(clampToArea({edge, 5}, QRect(100, 100, 800, 600), {293, 337}), QPoint(expected, 5));
+}
+
+void TestPreferences::centredIgnoresAreaOrigin()
+{
+    QCOMPARE(centredInArea(QRect(0, 0, 1280, 800), {431, 300}), QPoint(425, 250));
+    QCOMPARE(centredInArea(QRect(60, 30, 1281, 801), {431, 300}), QPoint(425, 250));
+}
+
+QTEST_GUILESS_MAIN(TestPreferences)
+#include "tst_preferences.moc"

@@ -1,0 +1,95 @@
+#include "userinfo/userinfoform.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+
+namespace {
+
+QPushButton *squareButton(QWidget *parent, const char *name, const char *icon)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setMinimumSize(30, 30);
+    button->setMaximumSize(30, 30);
+    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIconSize(QSize(20, 20));
+    return button;
+}
+
+QLabel *panelLabel(QWidget *parent, const char *name, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+namespace Ui {
+
+void UserInfoForm::setupUi(QWidget *window)
+{
+    if (window->objectName().isEmpty())
+        window->setObjectName(QStringLiteral("UserInfoForm"));
+    window->resize(100, 108);
+    window->setMinimumSize(100, 100);
+    window->setWindowIcon(QIcon(QStringLiteral(":/images/vkicon.png")));
+    QPalette palette = window->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setBrush(group, QPalette::Base, QColor(255, 255, 255));
+        palette.setBrush(group, QPalette::Window, QColor(255, 255, 255));
+    }
+    window->setPalette(palette);
+
+    gridLayout = new QGridLayout(window);
+    gridLayout->setObjectName(QStringLiteral("gridLayout"));
+    gridLayout->setSpacing(2);
+    gridLayout->setContentsMargins(2, 2, 2, 2);
+
+    lName = panelLabel(window, "lName", Qt::AlignLeft | Qt::AlignVCenter);
+    gridLayout->addWidget(lName, 0, 0);
+    lPix = panelLabel(window, "lPix", Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignVCenter);
+    gridLayout->addWidget(lPix, 1, 0);
+    gridLayout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
+                        0);
+
+    frame = new QFrame(window);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Plain);
+    hboxLayout = new QHBoxLayout(frame);
+    hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
+    hboxLayout->setSpacing(2);
+    hboxLayout->setContentsMargins(2, 2, 2, 2);
+    bClose = squareButton(frame, "bClose", ":/images/btn_close.png");
+    hboxLayout->addWidget(bClose);
+    hboxLayout->addItem(new QSpacerItem(16, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+    bStatus = squareButton(frame, "bStatus", ":/images/btn_status.png");
+    hboxLayout->addWidget(bStatus);
+    bRefresh = squareButton(frame, "bRefresh", ":/images/btn_refresh.png");
+    hboxLayout->addWidget(bRefresh);
+    gridLayout->addWidget(frame, 3, 0);
+
+    retranslateUi(window);
+    QMetaObject::connectSlotsByName(window);
+}
+
+void UserInfoForm::retranslateUi(QWidget *window)
+{
+    window->setWindowTitle(QCoreApplication::translate("UserInfoForm", "User"));
+    bClose->setToolTip(QCoreApplication::translate("UserInfoForm", "Close"));
+    bStatus->setToolTip(QCoreApplication::translate("UserInfoForm", "Update online status"));
+    bRefresh->setToolTip(QCoreApplication::translate("UserInfoForm", "Update user info"));
+}
+
+} // namespace Ui

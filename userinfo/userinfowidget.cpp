@@ -1,0 +1,204 @@
+#include "userinfo/userinfowidget.h"
+
+#include "mainwindow/placement.h"
+#include "net/httpinfo.h"
+#include "userinfo/usermousefilter.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+UserInfoWidget *userInfoWindow = nullptr;
+
+namespace {
+
+QPixmap noPhoto()
+{
+    return QPixmap(QStringLiteral(":/images/nophoto.png"));
+}
+
+} // namespace
+
+UserInfoWidget::UserInfoWidget(QWidget *parent)
+    : UserInfoWidget(ServiceHosts::fromBuild(), parent)
+{
+}
+
+UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    ui.setupUi(this);
+    userInfoWindow = this;
+    connect(ui.bRefresh, &QPushButton::clicked, this, &UserInfoWidget::onbRefresh_clicked);
+    connect(ui.bStatus, &QPushButton::clicked, this, &UserInfoWidget::onbStatus_clicked);
+    connect(ui.bClose, &QPushButton::clicked, this, &UserInfoWidget::onbClose_clicked);
+
+    infoClient = new HttpInfo(nullptr, hosts);
+    connect(infoClient, &HttpInfo::nameReceived, this, &UserInfoWidget::onNameReceived);
+    connect(infoClient, &HttpInfo::avatarReceived, this, &UserInfoWidget::onAvatarReceived);
+    connect(infoClient, &HttpInfo::multiStatusReceived, this,
+            &UserInfoWidget::onMultiStatusReceived);
+    connect(infoClient, &HttpInfo::nameFailed, this, &UserInfoWidget::onNameFailed);
+    connect(infoClient, &HttpInfo::avatarFailed, this, &UserInfoWidget::onAvatarFailed);
+    connect(infoClient, &HttpInfo::multiStatusFailed, this,
+            &UserInfoWidget::onMultiStatusFailed);
+
+    mouseFilter = new UserMouseFilter;
+    installEventFilter(mouseFilter);
+    ui.lName->installEventFilter(mouseFilter);
+    ui.lPix->installEventFilter(mouseFilter);
+
+    avatar = noPhoto();
+    updateView();
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        availRect = screen->availableGeometry();
+    move(posX, posY);
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
+UserInfoWidget::~UserInfoWidget()
+{
+    removeEventFilter(mouseFilter);
+    ui.lName->removeEventFilter(mouseFilter);
+    ui.lPix->removeEventFilter(mouseFilter);
+    delete mouseFilter;
+    delete infoClient;
+    if (userInfoWindow == this)
+        userInfoWindow = nullptr;
+}
+
+void UserInfoWidget::updateView()
+{
+    QString status;
+    if (!userName.isEmpty() && statusValid)
+        status = online ? QStringLiteral("online") : QStringLiteral("offline");
+    // The name comes from the network: never let it be read as markup.
+    ui.lName->setText(tr("ID: <strong>") + userId.toHtmlEscaped()
+                      + tr("</strong><br>Name: <strong>") + userName.toHtmlEscaped()
+                      + tr("</strong><br>Status: <strong>") + status
+                      + QStringLiteral("</strong>"));
+    resize(minimumSizeHint());
+    layout()->activate();
+
+    ui.lPix->clear();
+    ui.lPix->setFixedHeight(avatar.height());
+    ui.lPix->setPixmap(avatar);
+    setMinimumSize(minimumSizeHint().width(),
+                   ui.lName->height() + avatar.height() + ui.bRefresh->height() + 10);
+    resize(minimumSizeHint());
+}
+
+void UserInfoWidget::clearShownUser()
+{
+    userName.clear();
+    online = false;
+    statusValid = false;
+    avatar = noPhoto();
+}
+
+void UserInfoWidget::setUser(const QString &id, bool useCache)
+{
+    userId = id;
+    clearShownUser();
+    if (useCache && infoClient->names.contains(userId) && infoClient->avatars.contains(userId)) {
+        userName = infoClient->names.value(userId);
+        avatar = infoClient->avatars.value(userId).pixmap();
+    } else {
+        onbRefresh_clicked();
+    }
+    updateView();
+}
+
+void UserInfoWidget::requestStatus(const QString &id)
+{
+    if (!id.isEmpty())
+        infoClient->requestInfo(id, true, useOwnLogin, email, password);
+}
+
+void UserInfoWidget::updateUserPos()
+{
+    const QPoint clamped = clampToArea({posX, posY}, availRect, size());
+    posX = clamped.x();
+    posY = clamped.y();
+    move(posX, posY);
+}
+
+void UserInfoWidget::onbRefresh_clicked()
+{
+    clearShownUser();
+    if (!userId.isEmpty())
+        infoClient->requestInfo(userId, false, useOwnLogin, email, password);
+    updateView();
+}
+
+void UserInfoWidget::onbStatus_clicked()
+{
+    online = false;
+    statusValid = false;
+    if (!userId.isEmpty())
+        infoClient->requestInfo(userId, true, useOwnLogin, email, password);
+    updateView();
+}
+
+void UserInfoWidget::onbClose_clicked()
+{
+    hide();
+}
+
+void UserInfoWidget::onNameReceived(const QString &id)
+{
+    if (id == userId) {
+        userName = infoClient->names.value(id);
+        online = infoClient->online;
+        statusValid = true;
+        updateView();
+    }
+    emit statusUpdate(id, false, infoClient->online);
+}
+
+void UserInfoWidget::onNameFailed(const QString &id)
+{
+    if (id == userId) {
+        statusValid = false;
+        updateView();
+    }
+    emit statusUpdate(id, true, false);
+}
+
+void UserInfoWidget::onAvatarReceived(const QString &id)
+{
+    if (id == userId) {
+        avatar = infoClient->avatars.value(id).pixmap();
+        updateView();
+    }
+}
+
+void UserInfoWidget::onAvatarFailed(const QString &)
+{
+    updateView();
+}
+
+void UserInfoWidget::onMultiStatusReceived()
+{
+    const QStringList lines = infoClient->statusList;
+    for (const QString &line : lines) {
+        const QString lineId = line.section(QLatin1Char('='), 0, 0);
+        if (lineId.isEmpty() || lineId != userId)
+            continue;
+        online = line.section(QLatin1Char('='), 1, 1).toLower() == QLatin1String("online");
+        statusValid = true;
+        updateView();
+        break;
+    }
+    emit multiStatusUpdate(lines);
+}
+
+void UserInfoWidget::onMultiStatusFailed()
+{
+    statusValid = false;
+    updateView();
+    emit multiStatusUpdate({});
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "userinfo/userinfoform.h"
+
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+class HttpInfo;
+class ServiceHosts;
+class UserMouseFilter;
+
+// The small window that shows one user, and the owner of the program's network client.
+class UserInfoWidget final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UserInfoWidget)
+    friend class UserMouseFilter;
+
+public:
+    explicit UserInfoWidget(QWidget *parent = nullptr);
+    // Tests hand the client other services.
+    explicit UserInfoWidget(const ServiceHosts &hosts, QWidget *parent = nullptr);
+    ~UserInfoWidget() override;
+
+    void setUser(const QString &id, bool useCache);
+    void requestStatus(const QString &id);
+    void updateUserPos();
+
+    HttpInfo *client() const { return infoClient; }
+    QString shownUser() const { return userId; }
+
+    int posX = 100;
+    int posY = 100;
+    bool useOwnLogin = false;
+    QString email;
+    QString password;
+
+signals:
+    void multiStatusUpdate(const QStringList &idlist);
+    void statusUpdate(const QString &id, bool error, bool online);
+
+private slots:
+    void onbRefresh_clicked();
+    void onbStatus_clicked();
+    void onbClose_clicked();
+    void onNameReceived(const QString &id);
+    void onAvatarReceived(const QString &id);
+    void onMultiStatusReceived();
+    void onNameFailed(const QString &id);
+    void onAvatarFailed(const QString &id);
+    void onMultiStatusFailed();
+
+private:
+    void updateView();
+    void clearShownUser();
+
+    Ui::UserInfoForm ui;
+    QPoint lastMousePos;
+    bool dragging = false;
+    HttpInfo *infoClient = nullptr;
+    UserMouseFilter *mouseFilter = nullptr;
+    QPixmap avatar;
+    QString userName;
+    QString userId;
+    bool online = false;
+    bool statusValid = false;
+    QRect availRect;
+};
+
+// The one user info window, for its event filter.
+extern UserInfoWidget *userInfoWindow;
