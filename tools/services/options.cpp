@@ -13,20 +13,20 @@ struct IntOption {
     int *target;
 };
 
-bool readInt(const QCommandLineParser &parser, const IntOption &spec, QString *error)
+bool readInt(const QCommandLineParser &parser, const IntOption &entry, QString *error)
 {
-    if (!parser.isSet(spec.option))
+    if (!parser.isSet(entry.option))
         return true;
     bool ok = false;
-    const int value = parser.value(spec.option).toInt(&ok);
-    if (!ok || value < spec.minimum || value > spec.maximum) {
+    const int value = parser.value(entry.option).toInt(&ok);
+    if (!ok || value < entry.minimum || value > entry.maximum) {
         *error = QStringLiteral("--%1 takes a whole number from %2 to %3")
-                     .arg(spec.option.names().constFirst())
-                     .arg(spec.minimum)
-                     .arg(spec.maximum);
+                     .arg(entry.option.names().constFirst())
+                     .arg(entry.minimum)
+                     .arg(entry.maximum);
         return false;
     }
-    *spec.target = value;
+    *entry.target = value;
     return true;
 }
 
@@ -68,10 +68,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
             1, 256, &options.threads },
     };
     parser.addOption(data);
-    for (IntOption &spec : ints) {
-        spec.option.setDescription(
-            spec.option.description() + QStringLiteral(" Default %1.").arg(*spec.target));
-        parser.addOption(spec.option);
+    for (IntOption &entry : ints) {
+        entry.option.setDescription(
+            entry.option.description() + QStringLiteral(" Default %1.").arg(*entry.target));
+        parser.addOption(entry.option);
     }
 
     QString error;
@@ -80,9 +80,9 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     else if (!parser.positionalArguments().isEmpty())
         error = QStringLiteral("unexpected argument \"%1\"")
                     .arg(parser.positionalArguments().first());
-    for (const IntOption &spec : ints) {
+    for (const IntOption &entry : ints) {
         if (error.isEmpty())
-            readInt(parser, spec, &error);
+            readInt(parser, entry, &error);
     }
     if (!error.isEmpty()) {
         std::fprintf(
