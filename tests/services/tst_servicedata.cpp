@@ -1,0 +1,136 @@
+#include "datafiles.h"
+#include "sessionstore.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The data folder's file formats and the session store, without a server.
+class TestServiceData : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsUsers();
+    void rejectsBadUsers_data();
+    void rejectsBadUsers();
+    void readsAccounts();
+    void scheduleRepeats_data();
+    void scheduleRepeats();
+    void sessionsExpireAndStayBounded();
+};
+
+void TestServiceData::readsUsers()
+{
+    QBuffer buffer;
+    buffer.setData("# comment\n\n7\tJohn  Carter\t7.png\t100x134\to-\r\n"
+                   "42\t\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\t-\t-\t-\n");
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const std::optional<QList<ServiceUser>> users = DataFiles::readUsers(&buffer, &error);
+    QVERIFY2(users, qPrintable(error));
+    QCOMPARE(users->size(), 2);
+    QCOMPARE(users->at(0).name, "John  Carter");
+    QCOMPARE(users->at(0).avatarFile, "7.png");
+    QCOMPARE(users->at(0).avatarSize, QSize(100, 134));
+    QCOMPARE(users->at(0).schedule, "o-");
+    QCOMPARE(users->at(1).name, u"Ёлка"_s);
+    QVERIFY(users->at(1).avatarFile.isEmpty());
+}
+
+void TestServiceData::rejectsBadUsers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("too few fields")
+        << QByteArray("7\tJohn\t7.png\t100x134\n") << "line 1: expected 5";
+    QTest::newRow("id with letters") << QByteArray("7a\tJohn\t-\t-\to\n") << "line 1: the ID";
+    QTest::newRow("twice") << QByteArray("7\tA\t-\t-\to\n\n7\tB\t-\t-\to\n")
+                           << "line 3: the ID 7 is listed twice";
+    QTest::newRow("empty name") << QByteArray("7\t \t-\t-\to\n") << "line 1: the name is empty";
+    QTest::newRow("picture path") << QByteArray("7\tA\t../x.png\t10x10\to\n")
+                                  << "not a picture file name";
+    QTest::newRow("picture without size") << QByteArray("7\tA\t7.png\t-\to\n") << "needs a size";
+    QTest::newRow("size without picture") << QByteArray("7\tA\t-\t10x10\to\n") << "needs a size";
+    QTest::newRow("zero size") << QByteArray("7\tA\t7.png\t0x10\to\n") << "needs a size";
+    QTest::newRow("schedule") << QByteArray("7\tA\t-\t-\tonline\n") << "schedule";
+    QTest::newRow("empty schedule") << QByteArray("7\tA\t-\t-\t\n") << "schedule";
+}
+
+void TestServiceData::rejectsBadUsers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, error);
+
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QString problem;
+    QVERIFY(!DataFiles::readUsers(&buffer, &problem));
+    QVERIFY2(problem.contains(error), qPrintable(problem));
+}
+
+void TestServiceData::readsAccounts()
+{
+    QByteArray text("# logins\na@b.c\tsecret words\n");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const std::optional<QList<ServiceAccount>> accounts = DataFiles::readAccounts(&buffer, &error);
+    QVERIFY(accounts);
+    QCOMPARE(accounts->size(), 1);
+    QCOMPARE(accounts->first().password, "secret words");
+
+    QByteArray broken("a@b.c secret\n");
+    QBuffer brokenBuffer(&broken);
+    brokenBuffer.open(QIODevice::ReadOnly);
+    QVERIFY(!DataFiles::readAccounts(&brokenBuffer, &error));
+    QVERIFY(error.startsWith("line 1:"));
+}
+
+void TestServiceData::scheduleRepeats_data()
+{
+    QTest::addColumn<QString>("schedule");
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("online");
+
+    QTest::newRow("first step") << "o--" << qint64(0) << 10 << true;
+    QTest::newRow("end of first step") << "o--" << qint64(9) << 10 << true;
+    QTest::newRow("second step") << "o--" << qint64(10) << 10 << false;
+    QTest::newRow("wraps around") << "o--" << qint64(30) << 10 << true;
+    QTest::newRow("large time") << "-o" << qint64(1'781'000'001) << 1 << true;
+    QTest::newRow("stopped clock") << "o-" << qint64(1'781'000'001) << 0 << true;
+}
+
+void TestServiceData::scheduleRepeats()
+{
+    QFETCH(QString, schedule);
+    QFETCH(qint64, seconds);
+    QFETCH(int, step);
+    QFETCH(bool, online);
+
+    ServiceUser user;
+    user.schedule = schedule;
+    QCOMPARE(user.onlineAt(seconds, step), online);
+}
+
+void TestServiceData::sessionsExpireAndStayBounded()
+{
+    SessionStore store(std::chrono::seconds(60), 3);
+    const std::string first = store.open();
+    const std::string second = store.open();
+    QVERIFY(first != second);
+    QVERIFY(store.isValid(first));
+    store.open();
+    store.open();
+    QVERIFY(!store.isValid(first));
+    QVERIFY(store.isValid(second));
+    QVERIFY(!store.isValid(""));
+
+    SessionStore expiring(std::chrono::seconds(0));
+    QVERIFY(!expiring.isValid(expiring.open()));
+}
+
+QTEST_GUILESS_MAIN(TestServiceData)
+#include "tst_servicedata.moc"

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
+
+// The real quorvel-services program, started on free loopback ports for the life of the
+// object. Its log (one line per request) is collected from standard output.
+class ServicesProcess final {
+public:
+    explicit ServicesProcess(const QStringList &extraArguments = {});
+    ~ServicesProcess();
+    Q_DISABLE_COPY_MOVE(ServicesProcess)
+
+    static QString program();
+    static QString dataFolder();
+
+    // Starts the program and waits until it says which ports it listens on.
+    bool start();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    quint16 infoPort() const { return m_infoPort; }
+    quint16 socialPort() const { return m_socialPort; }
+    QString socialAuthority() const;
+    QUrl infoUrl(const QString &pathAndQuery) const;
+    QUrl socialUrl(const QString &pathAndQuery) const;
+    // Everything the program printed so far.
+    QByteArray output();
+
+private:
+    QProcess m_process;
+    QStringList m_arguments;
+    QByteArray m_output;
+    quint16 m_infoPort = 0;
+    quint16 m_socialPort = 0;
+};

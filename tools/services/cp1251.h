@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+// Windows-1251 encoding that is safe to call from many threads at once: the table is
+// built once from Qt's codec, and characters outside the code page become "?".
+namespace Cp1251 {
+QByteArray encode(QStringView text);
+}

@@ -1,0 +1,29 @@
+#include "inforeplies.h"
+
+#include "cp1251.h"
+
+#include <QStringList>
+
+QString InfoReplies::statusWord(bool online)
+{
+    return online ? QStringLiteral("online") : QStringLiteral("offline");
+}
+
+QByteArray InfoReplies::userInfo(const ServiceUser &user, bool online, const QString &avatarAddress)
+{
+    const QStringList lines { QLatin1String(marker), user.name, statusWord(online), avatarAddress };
+    return Cp1251::encode(lines.join(QLatin1Char('\n')));
+}
+
+QByteArray InfoReplies::noSuchUser(const QString &id)
+{
+    return Cp1251::encode(QStringLiteral("VK: Error\nNo user with the ID %1").arg(id));
+}
+
+QByteArray InfoReplies::multiStatus(const QList<std::pair<QString, QString>> &idsAndWords)
+{
+    QStringList lines { QLatin1String(marker) };
+    for (const auto &[id, word] : idsAndWords)
+        lines.append(id + QLatin1Char('=') + word);
+    return Cp1251::encode(lines.join(QLatin1Char('\n')));
+}

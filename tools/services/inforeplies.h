@@ -1,0 +1,19 @@
+#pragma once
+
+#include "datafiles.h"
+
+#include <QByteArray>
+#include <QList>
+
+// Bodies of the info server's text replies, in Windows-1251, lines joined by a line feed.
+namespace InfoReplies {
+inline constexpr char marker[] = "VK: Success";
+
+QString statusWord(bool online);
+// Marker, display name, status word, avatar address (empty when the user has none).
+QByteArray userInfo(const ServiceUser &user, bool online, const QString &avatarAddress);
+// Deliberately without the marker, so a client treats it as unreadable.
+QByteArray noSuchUser(const QString &id);
+// Marker, then "ID=word" per requested ID in the order asked; unknown IDs are "unknown".
+QByteArray multiStatus(const QList<std::pair<QString, QString>> &idsAndWords);
+} // namespace InfoReplies

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <httplib.h>
+
+struct ServiceState;
+
+// The maker's info server: names, states and pictures without a login, and the help pages.
+namespace InfoServer {
+void install(httplib::Server &server, const ServiceState &state);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct ServiceOptions {
+    quint16 infoPort = 8380;
+    quint16 socialPort = 8381;
+    QString dataFolder;
+    int sessionLifetimeSeconds = 1800;
+    int statusStepSeconds = 15;
+    int threads = 64;
+
+    // Parses the command line; on a mistake or --help prints what to print and gives
+    // the exit code instead.
+    static std::optional<ServiceOptions> parse(const QStringList &arguments, int *exitCode);
+};

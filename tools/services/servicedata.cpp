@@ -1,0 +1,106 @@
+#include "servicedata.h"
+
+#include <QFile>
+
+namespace {
+
+std::optional<QByteArray> readWhole(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    return file.readAll();
+}
+
+template<typename Reader> auto readDataFile(const QString &path, Reader read, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return decltype(read(&file, error))();
+    }
+    QString problem;
+    auto records = read(&file, &problem);
+    if (!records)
+        *error = path + QStringLiteral(", ") + problem;
+    return records;
+}
+
+} // namespace
+
+std::optional<ServiceData> ServiceData::load(const QString &folder, QString *error)
+{
+    ServiceData data;
+    if (data.loadUsers(folder, error) && data.loadAccounts(folder, error)
+        && data.loadPictures(folder, error) && data.loadHelp(folder, error))
+        return data;
+    return std::nullopt;
+}
+
+bool ServiceData::loadUsers(const QString &folder, QString *error)
+{
+    const std::optional<QList<ServiceUser>> users
+        = readDataFile(folder + QStringLiteral("/users.txt"), DataFiles::readUsers, error);
+    if (!users)
+        return false;
+    m_users = *users;
+    for (qsizetype i = 0; i < m_users.size(); ++i)
+        m_userIndex.insert(m_users[i].id, i);
+    return true;
+}
+
+bool ServiceData::loadAccounts(const QString &folder, QString *error)
+{
+    const std::optional<QList<ServiceAccount>> accounts
+        = readDataFile(folder + QStringLiteral("/accounts.txt"), DataFiles::readAccounts, error);
+    if (accounts)
+        m_accounts = *accounts;
+    return accounts.has_value();
+}
+
+bool ServiceData::loadPictures(const QString &folder, QString *error)
+{
+    QStringList files { noPhotoFile };
+    for (const ServiceUser &user : m_users) {
+        if (!user.avatarFile.isEmpty())
+            files.append(user.avatarFile);
+    }
+    for (const QString &name : files) {
+        if (m_pictures.contains(name))
+            continue;
+        const std::optional<QByteArray> bytes = readWhole(folder + "/avatars/" + name, error);
+        if (!bytes)
+            return false;
+        m_pictures.insert(name, *bytes);
+    }
+    return true;
+}
+
+bool ServiceData::loadHelp(const QString &folder, QString *error)
+{
+    const std::optional<QByteArray> en = readWhole(folder + "/help/index.html", error);
+    const std::optional<QByteArray> ru
+        = en ? readWhole(folder + "/help/indexru.html", error) : std::nullopt;
+    if (!ru)
+        return false;
+    m_helpEn = *en;
+    m_helpRu = *ru;
+    return true;
+}
+
+const ServiceUser *ServiceData::findUser(const QString &id) const
+{
+    const auto it = m_userIndex.constFind(id);
+    return it == m_userIndex.cend() ? nullptr : &m_users[*it];
+}
+
+bool ServiceData::acceptsLogin(const QString &email, const QString &password) const
+{
+    for (const ServiceAccount &account : m_accounts) {
+        if (account.email.compare(email, Qt::CaseInsensitive) == 0 && account.password == password)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "datafiles.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <optional>
+
+// Everything the services answer from, read once at start and never changed afterwards,
+// so the server threads share it without locks.
+//   users.txt, accounts.txt   (see datafiles.h)
+//   avatars/*.png             the users' pictures, and nophoto.png for users without one
+//   help/index.html, help/indexru.html
+class ServiceData final {
+public:
+    static inline const QString noPhotoFile = QStringLiteral("nophoto.png");
+
+    static std::optional<ServiceData> load(const QString &folder, QString *error);
+
+    const QList<ServiceUser> &users() const { return m_users; }
+    const ServiceUser *findUser(const QString &id) const;
+    // The bytes of a picture in the avatars folder, or null when there is no such picture.
+    QByteArray picture(const QString &fileName) const { return m_pictures.value(fileName); }
+    bool acceptsLogin(const QString &email, const QString &password) const;
+    QByteArray helpPage(bool russian) const { return russian ? m_helpRu : m_helpEn; }
+
+private:
+    bool loadUsers(const QString &folder, QString *error);
+    bool loadAccounts(const QString &folder, QString *error);
+    bool loadPictures(const QString &folder, QString *error);
+    bool loadHelp(const QString &folder, QString *error);
+
+    QList<ServiceUser> m_users;
+    QHash<QString, qsizetype> m_userIndex;
+    QList<ServiceAccount> m_accounts;
+    QHash<QString, QByteArray> m_pictures;
+    QByteArray m_helpEn;
+    QByteArray m_helpRu;
+};

@@ -1,0 +1,45 @@
+#include "sessionstore.h"
+
+#include <random>
+
+SessionStore::SessionStore(std::chrono::seconds lifetime, std::size_t capacity)
+    : m_lifetime(lifetime)
+    , m_capacity(capacity)
+{
+}
+
+std::string SessionStore::open()
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    thread_local std::mt19937_64 random { std::random_device {}() };
+    const auto now = Clock::now();
+    std::lock_guard lock(m_mutex);
+    std::string token;
+    do {
+        token.clear();
+        for (unsigned long long bits = random() ^ ++m_counter, i = 0; i < 16; ++i, bits >>= 4)
+            token += hex[bits & 15];
+    } while (m_expiry.contains(token));
+    dropExpired(now);
+    m_expiry.emplace(token, now + m_lifetime);
+    m_byAge.push_back(token);
+    return token;
+}
+
+bool SessionStore::isValid(const std::string &token) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_expiry.find(token);
+    return it != m_expiry.end() && Clock::now() < it->second;
+}
+
+void SessionStore::dropExpired(Clock::time_point now)
+{
+    while (!m_byAge.empty()) {
+        const auto it = m_expiry.find(m_byAge.front());
+        if (it->second > now && m_byAge.size() < m_capacity)
+            break;
+        m_expiry.erase(it);
+        m_byAge.pop_front();
+    }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <httplib.h>
+
+struct ServiceState;
+
+// The social network's site: login, search page, pictures and the users' pages.
+namespace SocialServer {
+inline constexpr char sessionCookie[] = "qsid";
+
+void install(httplib::Server &server, ServiceState &state);
+} // namespace SocialServer
