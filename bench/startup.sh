@@ -14,7 +14,8 @@ measure() {
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 &
     pid=$!
-    xdotool search --sync --onlyvisible --name "$title" >/dev/null
+    # xdotool's own --sync waits in half-second steps; poll finer than that.
+    until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
     end=$(date +%s%N)
     local rss
     rss=$(awk '/VmRSS/ {print $2}' /proc/$pid/status)
