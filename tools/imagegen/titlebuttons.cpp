@@ -11,12 +11,19 @@ namespace {
 
 const QPointF centre(15, 15.5);
 
-// A faint rounded plate, so the flat button still looks like something to press.
+// An opaque blue plate: the same buttons sit on the blue title band, on the white user info
+// and about windows and in the tray menu, and must read on all of them.
 void plate(QPainter &p)
 {
-    p.setPen(pen(QColor(255, 255, 255, 80), 1));
-    p.setBrush(QColor(255, 255, 255, 28));
+    QLinearGradient fill(0, 3, 0, 28);
+    fill.setColorAt(0, QColor(0x6a, 0x93, 0xc3));
+    fill.setColorAt(1, QColor(0x3b, 0x65, 0x96));
+    p.setPen(pen(QColor(0x2c, 0x52, 0x7e), 1));
+    p.setBrush(fill);
     p.drawRoundedRect(QRectF(2.5, 3, 25, 25), 5, 5);
+    p.setPen(pen(QColor(255, 255, 255, 70), 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(3.5, 4, 23, 23), 4, 4);
 }
 
 void gear(QPainter &p, const QColor &colour)
