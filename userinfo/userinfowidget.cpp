@@ -73,6 +73,25 @@ UserInfoWidget::~UserInfoWidget()
 
 void UserInfoWidget::updateView()
 {
+    // A hidden window is laid out when it is shown: the first rich-text layout is costly, and
+    // the window starts hidden with every run of the program.
+    if (!isVisible()) {
+        viewStale = true;
+        return;
+    }
+    refreshView();
+}
+
+void UserInfoWidget::setVisible(bool visible)
+{
+    if (visible && viewStale)
+        refreshView();
+    QWidget::setVisible(visible);
+}
+
+void UserInfoWidget::refreshView()
+{
+    viewStale = false;
     QString status;
     if (!userName.isEmpty() && statusValid)
         status = online ? QStringLiteral("online") : QStringLiteral("offline");
@@ -123,6 +142,9 @@ void UserInfoWidget::requestStatus(const QString &id)
 
 void UserInfoWidget::updateUserPos()
 {
+    // Only a corner past the area's far edges is placed by the window's size.
+    if (viewStale && (posX > availRect.width() || posY > availRect.height()))
+        refreshView();
     const QPoint clamped = clampToArea({posX, posY}, availRect, size());
     posX = clamped.x();
     posY = clamped.y();

@@ -29,6 +29,7 @@ public:
 
     HttpInfo *client() const { return infoClient; }
     QString shownUser() const { return userId; }
+    void setVisible(bool visible) override;
 
     int posX = 100;
     int posY = 100;
@@ -53,6 +54,7 @@ private slots:
 
 private:
     void updateView();
+    void refreshView();
     void clearShownUser();
 
     Ui::UserInfoForm ui;
@@ -66,6 +68,7 @@ private:
     bool online = false;
     bool statusValid = false;
     QRect availRect;
+    bool viewStale = false;
 };
 
 // The one user info window, for its event filter.

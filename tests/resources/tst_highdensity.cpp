@@ -123,6 +123,7 @@ void TestHighDensity::aboutAndInfoWindows()
     QCOMPARE(splash.deviceIndependentSize(), QSizeF(431, 300));
 
     UserInfoWidget info(ServiceHosts::fromBuild());
+    info.show(); // a hidden info window lays itself out when shown
     const auto *photo = info.findChild<QLabel *>(QStringLiteral("lPix"));
     QCOMPARE(photo->pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(photo->height(), 134);

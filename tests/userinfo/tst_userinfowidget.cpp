@@ -58,9 +58,15 @@ private slots:
     void dragsByItsLabels();
 
 private:
-    QString nameText() const { return window->findChild<QLabel *>("lName")->text(); }
+    // What the window shows; a hidden window lays itself out when it is shown.
+    QString nameText() const
+    {
+        window->show();
+        return window->findChild<QLabel *>("lName")->text();
+    }
     QImage shownPicture() const
     {
+        window->show();
         return window->findChild<QLabel *>("lPix")->pixmap().toImage();
     }
     void serveUser(const QByteArray &id, const QByteArray &name, const QByteArray &status,
@@ -193,6 +199,7 @@ void TestUserInfoWidget::buttons()
     serveUser("12", "Bob", "online", picture(Qt::yellow));
     window->setUser("12", true);
     QTRY_VERIFY(nameText().contains("online"));
+    QTRY_COMPARE(shownPicture(), picture(Qt::yellow).toImage());
 
     server->route("/vkinfo.php?id=12", ScriptedReply::http(200, "VK: Success\nBob\noffline\n"));
     QTest::mouseClick(window->findChild<QPushButton *>("bStatus"), Qt::LeftButton);
@@ -273,6 +280,9 @@ void TestUserInfoWidget::clampsItsPosition()
     window->posX = stored.x();
     window->posY = stored.y();
     window->updateUserPos();
+    // Placed by its laid-out size, even before it was ever shown.
+    if (stored.x() > 800)
+        QCOMPARE(window->size(), window->minimumSizeHint());
     const int expectedX = !clampedX ? stored.x() : (stored.x() < 0 ? 0 : 800 - window->width());
     const int expectedY = !clampedY ? stored.y() : (stored.y() < 0 ? 0 : 800 - window->height());
     QCOMPARE(QPoint(window->posX, window->posY), QPoint(expectedX, expectedY));
