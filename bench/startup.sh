@@ -23,7 +23,7 @@ measure() {
     echo "$(( (end - start) / 1000000 )) $rss"
 }
 
-# Median of the runs' times, and of their memory.
+# The fastest run's time (other load on the machine only ever adds), and the median memory.
 series() {
     local title="$1"; shift
     local times=() mems=()
@@ -31,11 +31,12 @@ series() {
         read -r t m < <(measure "$title" "$@")
         times+=("$t"); mems+=("$m")
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%d ", a[int((NR+1)/2)]}'
+    printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 1 {printf "%d ", $1}'
     printf '%s\n' "${mems[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%d\n", a[int((NR+1)/2)]}'
 }
 
-export XDG_CONFIG_HOME="$work/config"
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/nadrix"
 printf '[General]\nownlogin=false\nuseinfo=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true --transparent false &

@@ -169,6 +169,8 @@ void quorvelClass::createFavourites()
     twFav->setSelectionMode(QAbstractItemView::SingleSelection);
     twFav->setRootIsDecorated(false);
     twFav->setItemsExpandable(false);
+    // Every row is one line: the view need not measure thousands of them one by one.
+    twFav->setUniformRowHeights(true);
     twFav->setColumnCount(3);
 
     bFunc = smallButton(centralWidget, "bFunc", 179, 44, ":/images/btn_func.png", true);
