@@ -67,6 +67,11 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     connect(&clipboardTimer, &QTimer::timeout, this, &quorvel::onTimer);
     connect(&onlineTimer, &QTimer::timeout, this, &quorvel::onOnlineTimer);
 
+    // Only the main window's close may end the program: Quorvel often sits in the tray with
+    // one of its other windows open.
+    userInfo.setAttribute(Qt::WA_QuitOnClose, false);
+    about.setAttribute(Qt::WA_QuitOnClose, false);
+
     mouseFilter = new MouseFilter;
     installEventFilter(mouseFilter);
     ui.lBack->installEventFilter(mouseFilter);

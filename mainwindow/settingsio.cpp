@@ -47,8 +47,10 @@ void quorvel::saveSettings()
 
 void quorvel::showSettings()
 {
-    if (!settings)
+    if (!settings) {
         settings = new SettingsDialog;
+        settings->setAttribute(Qt::WA_QuitOnClose, false);
+    }
     Ui::SettingsForm &form = settings->ui;
     form.cbClipboard->setChecked(prefs.watchClipboard);
     form.cbTray->setChecked(prefs.hideOnClose);

@@ -4,9 +4,16 @@
 
 #include <QMessageBox>
 
+void showAuthorizationMessage(const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+    box.setDefaultButton(static_cast<QPushButton *>(nullptr));
+    // The box may come up while Quorvel sits in the tray: closing it must not end the program.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
+    box.exec();
+}
+
 void installAuthorizationMessage()
 {
-    HttpInfo::setAuthorizationNotice([](const QString &title, const QString &text) {
-        QMessageBox::information(nullptr, title, text, QMessageBox::Ok, QMessageBox::NoButton);
-    });
+    HttpInfo::setAuthorizationNotice(&showAuthorizationMessage);
 }

@@ -1,5 +1,6 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
+#include "net/authorizationmessage.h"
 #include "settings/settingsdialog.h"
 #include "testsupport/tempconfig.h"
 #include "testsupport/urlcatcher.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -48,6 +50,7 @@ private slots:
     void infoButtonTogglesInfoWindow();
     void dragMovesInfoWindowAlong();
     void aboutBoxCentredOnArea();
+    void closingOtherWindowsFromTrayKeepsRunning();
 
 private:
     void writeSettings(const QVariantMap &values);
@@ -450,6 +453,35 @@ void TestWindowBehaviour::aboutBoxCentredOnArea()
     QCOMPARE(about.pos(), centredInArea(area, about.size()));
     window.onAboutAction();
     QVERIFY(about.isVisible());
+}
+
+void TestWindowBehaviour::closingOtherWindowsFromTrayKeepsRunning()
+{
+    quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.close()); // to the tray
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+
+    // The program's own loop decides whether a window was the last one: run it.
+    QTimer::singleShot(0, &window, [&] {
+        // Every other window may be closed by its own close control while in the tray.
+        for (QWidget *other : {static_cast<QWidget *>(&window.aboutWidget()),
+                               static_cast<QWidget *>(&window.userInfoWidget())}) {
+            other->show();
+            other->close();
+        }
+        runSettings(
+            window, [](Ui::SettingsForm &) {}, [](QDialog *dialog) { dialog->close(); });
+        QTimer::singleShot(0, [] {
+            if (QWidget *box = QApplication::activeModalWidget())
+                box->close();
+        });
+        showAuthorizationMessage("Authorization error", "text");
+        QTimer::singleShot(50, qApp, [] { QCoreApplication::exit(0); });
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QCOMPARE(lastClosed.size(), 0);
 }
 
 QTEST_MAIN(TestWindowBehaviour)
