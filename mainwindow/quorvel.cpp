@@ -6,6 +6,7 @@
 
 #include "buildconfig.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -66,6 +67,10 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     connect(&userInfo, &UserInfoWidget::statusUpdate, this, &quorvel::onStatusUpdate);
     connect(&clipboardTimer, &QTimer::timeout, this, &quorvel::onTimer);
     connect(&onlineTimer, &QTimer::timeout, this, &quorvel::onOnlineTimer);
+#ifndef QT_NO_SESSIONMANAGER
+    // A session that ends may stop the program without the orderly exit that saves.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &quorvel::saveEverything);
+#endif
 
     // Only the main window's close may end the program: Quorvel often sits in the tray with
     // one of its other windows open.
@@ -100,19 +105,24 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
 
 quorvel::~quorvel()
 {
-    saveSettings();
-    // The working list is written at every exit; there is nobody left to tell of a failure
-    // but the terminal.
-    QString error;
-    if (!saveFav(workingListPath(), &error))
-        std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(workingListPath()),
-                     qPrintable(error));
+    saveEverything();
     removeEventFilter(mouseFilter);
     ui.lBack->removeEventFilter(mouseFilter);
     delete mouseFilter;
     delete aboutMenu;
     delete settings;
     mainWindow = nullptr;
+}
+
+void quorvel::saveEverything()
+{
+    saveSettings();
+    // The working list is written whatever its changed flag says; there is nobody left to
+    // tell of a failure but the terminal.
+    QString error;
+    if (!saveFav(workingListPath(), &error))
+        std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(workingListPath()),
+                     qPrintable(error));
 }
 
 void quorvel::applyStayOnTop(QWidget *window)

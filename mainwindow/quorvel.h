@@ -100,6 +100,10 @@ public slots:
     void on_bFavStatus_clicked();
     void onOnlineHelp();
     void onAboutAction();
+    // Ends the program: the tray's exit entry, and the close button when it does not hide.
+    void quitProgram();
+    // The settings and the working list, as at every exit.
+    void saveEverything();
 
 private:
     void construct();
@@ -133,6 +137,7 @@ private:
     Preferences prefs;
     bool favChanged = false;
     bool funcMode = false;
+    bool quitRequested = false;
     int onlineIndex = 0;
     ServiceHosts serviceHosts;
     UserInfoWidget userInfo;

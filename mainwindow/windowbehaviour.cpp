@@ -29,7 +29,7 @@ void quorvel::updatePos()
 
 void quorvel::closeEvent(QCloseEvent *event)
 {
-    if (!trayIcon->isVisible()) {
+    if (quitRequested || !trayIcon->isVisible()) {
         event->accept();
         return;
     }
@@ -50,12 +50,19 @@ void quorvel::showEvent(QShowEvent *event)
 void quorvel::onbClose()
 {
     if (!prefs.hideOnClose) {
-        QCoreApplication::quit();
+        quitProgram();
         return;
     }
     hide();
     if (userInfo.isVisible())
         userInfo.hide();
+}
+
+void quorvel::quitProgram()
+{
+    // Qt asks every window to close before it quits; while in the tray this one would refuse.
+    quitRequested = true;
+    QCoreApplication::quit();
 }
 
 void quorvel::onbMinimize()
@@ -88,7 +95,7 @@ void quorvel::createActions()
         new QAction(QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
     connect(settingsAction, &QAction::triggered, this, &quorvel::showSettings);
     exitAction = new QAction(QIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
-    connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    connect(exitAction, &QAction::triggered, this, &quorvel::quitProgram);
 }
 
 void quorvel::createTrayIcon()

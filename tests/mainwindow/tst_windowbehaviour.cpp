@@ -38,6 +38,7 @@ private slots:
     void mouseFilter();
     void dragStopsAtLeftEdge();
     void closeRequestHidesToTray();
+    void exitEntryLetsWindowClose();
     void closeButton_data();
     void closeButton();
     void helpPage_data();
@@ -213,6 +214,24 @@ void TestWindowBehaviour::closeRequestHidesToTray()
     window.showWins();
     QVERIFY(window.isVisible());
     QVERIFY(window.isOnlineTimerActive());
+}
+
+void TestWindowBehaviour::exitEntryLetsWindowClose()
+{
+    quorvel window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.close());
+    window.showWins();
+    // Qt closes every window before it quits: after the exit entry the window must agree.
+    QAction *exit = nullptr;
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == QStringLiteral("&Exit"))
+            exit = action;
+    }
+    QVERIFY(exit);
+    exit->trigger();
+    QVERIFY(window.close());
 }
 
 void TestWindowBehaviour::closeButton_data()
