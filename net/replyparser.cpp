@@ -1,5 +1,6 @@
 #include "net/replyparser.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QTextCodec>
 
@@ -48,6 +49,44 @@ QString unwrapped(QString name)
 
 } // namespace
 
+QString ReplyParser::decodeCharacterReferences(const QString &html)
+{
+    static const QHash<QString, QChar> named = {
+        {QStringLiteral("amp"), u'&'},  {QStringLiteral("lt"), u'<'},
+        {QStringLiteral("gt"), u'>'},   {QStringLiteral("quot"), u'"'},
+        {QStringLiteral("apos"), u'\''}, {QStringLiteral("nbsp"), QChar(0xA0)},
+    };
+    static const QRegularExpression reference(
+        QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|([A-Za-z]{2,6}));"));
+    QString text;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = reference.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QString replacement;
+        bool ok = false;
+        if (match.hasCaptured(1) || match.hasCaptured(2)) {
+            const uint code = match.hasCaptured(1) ? match.captured(1).toUInt(&ok)
+                                                   : match.captured(2).toUInt(&ok, 16);
+            // Zero, surrogates and code points past Unicode stay as they were written.
+            ok = ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+            if (ok) {
+                const char32_t point = code;
+                replacement = QString::fromUcs4(&point, 1);
+            }
+        } else if (const auto it = named.constFind(match.captured(3)); it != named.cend()) {
+            replacement = *it;
+            ok = true;
+        }
+        if (!ok)
+            continue;
+        text += QStringView(html).mid(done, match.capturedStart() - done);
+        text += replacement;
+        done = match.capturedEnd();
+    }
+    text += QStringView(html).mid(done);
+    return text;
+}
+
 QString ReplyParser::replyText(const QByteArray &body)
 {
     const qsizetype zero = body.indexOf('\0');
@@ -83,7 +122,8 @@ NameReply ReplyParser::parseSearchPage(const QString &page)
     if (!block)
         return reply;
     reply.recognised = true;
-    reply.name = unwrapped(block->simplified());
+    // The page is HTML: a name such as "Tom & Ann" stands in it as "Tom &amp; Ann".
+    reply.name = decodeCharacterReferences(unwrapped(block->simplified())).simplified();
     if (const auto address = firstCapture(image, page))
         reply.avatarUrl = avatarAddress(address->simplified());
     if (const auto word = firstCapture(status, page))

@@ -16,6 +16,10 @@ struct NameReply {
 
 namespace ReplyParser {
 
+// HTML character references ("&amp;", "&#1040;", "&#x416;") replaced by their characters;
+// anything else, unknown names included, stays as written.
+QString decodeCharacterReferences(const QString &html);
+
 // The reply bytes up to the first zero byte, read as Windows-1251.
 QString replyText(const QByteArray &body);
 

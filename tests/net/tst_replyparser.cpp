@@ -15,6 +15,8 @@ private slots:
     void infoServerReply();
     void searchPage_data();
     void searchPage();
+    void characterReferences_data();
+    void characterReferences();
     void hostileSearchPages_data();
     void hostileSearchPages();
     void multiStatus_data();
@@ -127,6 +129,9 @@ void TestReplyParser::searchPage_data()
         << false << "";
     QTest::newRow("cyrillic name") << QStringLiteral("class=\"info\"><dd>Аня Ёлкина</dd>") << true
                                    << QStringLiteral("Аня Ёлкина") << false << "";
+    QTest::newRow("escaped name")
+        << "class=\"info\">x<dd><a href='/id3'>&lt;b&gt;&amp;&quot;Tom&quot;&#33;&#x41;</a></dd>"
+        << true << "<b>&\"Tom\"!A" << false << "";
 }
 
 void TestReplyParser::searchPage()
@@ -196,6 +201,28 @@ void TestReplyParser::multiStatus()
     QFETCH(QString, text);
     QFETCH(QStringList, statusList);
     QCOMPARE(parseMultiStatusReply(text), statusList);
+}
+
+void TestReplyParser::characterReferences_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("named") << "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;"
+                           << "a & b <c> \"d\" 'e'";
+    QTest::newRow("decimal and hex") << "&#1040;&#x416;&#X44F;" << QStringLiteral("АЖя");
+    QTest::newRow("beyond the basic plane") << "&#128512;" << QString::fromUcs4(U"\U0001F600", 1);
+    QTest::newRow("unknown name kept") << "&bogus; &amp" << "&bogus; &amp";
+    QTest::newRow("zero and surrogates kept") << "&#0;&#xD800;&#1114112;"
+                                              << "&#0;&#xD800;&#1114112;";
+    QTest::newRow("decoded once only") << "&amp;lt;" << "&lt;";
+    QTest::newRow("plain text") << "Анна Смирнова" << QStringLiteral("Анна Смирнова");
+}
+
+void TestReplyParser::characterReferences()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(ReplyParser::decodeCharacterReferences(html), text);
 }
 
 QTEST_GUILESS_MAIN(TestReplyParser)
