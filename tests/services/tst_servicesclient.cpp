@@ -150,10 +150,11 @@ void TestServicesClient::ownLogin_data()
     QTest::newRow("cyrillic password")
         << "ivan@quorvel.local" << u"тайный пароль"_s << "10001"
         << u"Екатерина Великолепная-Александровна"_s << true << QSize(130, 174);
+    // The page escapes the name as HTML; the client gives it back as the user wrote it.
     QTest::newRow("escaped name") << "demo@quorvel.local"
                                   << "demo1234"
                                   << "314"
-                                  << "&lt;b&gt;&amp;&quot;Tom&quot;&lt;/b&gt;" << true
+                                  << "<b>&\"Tom\"</b>" << true
                                   << QSize(100, 134);
     QTest::newRow("relative picture address") << "demo@quorvel.local"
                                               << "demo1234"
