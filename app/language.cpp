@@ -3,6 +3,7 @@
 #include "buildconfig.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
 
@@ -39,6 +40,19 @@ bool loadTranslation(QTranslator &translator, uint language, const QStringList &
         return false;
     for (const QString &folder : folders) {
         if (translator.load(QDir(folder).filePath(fileName)))
+            return true;
+    }
+    return false;
+}
+
+bool loadQtTranslation(QTranslator &translator, uint language, const QStringList &folders)
+{
+    if (language != 1)
+        return false;
+    QStringList places = folders;
+    places << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString &folder : std::as_const(places)) {
+        if (translator.load(QStringLiteral("qtbase_ru"), folder))
             return true;
     }
     return false;

@@ -20,3 +20,7 @@ QStringList translationFolders(const QString &workingDir, const QString &program
 
 // Loads the language's file from the first folder that has it; false when none does.
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders);
+
+// Qt's own texts (the buttons of message boxes, the file dialogs) in the language: beside the
+// program first, as a Windows or macOS bundle ships them, then where Qt keeps them.
+bool loadQtTranslation(QTranslator &translator, uint language, const QStringList &folders);

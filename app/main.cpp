@@ -38,10 +38,15 @@ int main(int argc, char *argv[])
 
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
                     QStringLiteral("quorvel"));
+    const uint language = readLanguage(store);
+    const QStringList folders =
+        translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());
     QTranslator translator;
-    loadTranslation(translator, readLanguage(store),
-                    translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+    loadTranslation(translator, language, folders);
     app.installTranslator(&translator);
+    QTranslator qtTranslator;
+    if (loadQtTranslation(qtTranslator, language, folders))
+        app.installTranslator(&qtTranslator);
 
     installAuthorizationMessage();
     quorvel window;

@@ -18,6 +18,7 @@ private slots:
     void translationFiles();
     void translationFoundBesideProgram();
     void russianCatalogueTranslatesForm();
+    void qtOwnTextsInRussian();
     void noTrayExitsWithStatusOne();
 
 private:
@@ -96,6 +97,18 @@ void TestStartup::russianCatalogueTranslatesForm()
     QCoreApplication::removeTranslator(&translator);
     QCOMPARE(userId, QString::fromUtf8("ID пользователя"));
     QCOMPARE(friends, QString::fromUtf8("Друзья"));
+}
+
+void TestStartup::qtOwnTextsInRussian()
+{
+    QTranslator translator;
+    QVERIFY(!loadQtTranslation(translator, 0, {binDir()}));
+    if (!loadQtTranslation(translator, 1, {binDir()}))
+        QSKIP("Qt's Russian catalogue is not installed (qt6-translations-l10n)");
+    QCoreApplication::installTranslator(&translator);
+    const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(cancel, QString::fromUtf8("Отмена"));
 }
 
 void TestStartup::noTrayExitsWithStatusOne()
