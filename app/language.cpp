@@ -9,8 +9,8 @@
 
 uint readLanguage(QSettings &store)
 {
-    const bool russianInstaller =
-        store.value(QStringLiteral("Installer Language"), QStringLiteral("1049")).toString()
+    const bool russianInstaller
+        = store.value(QStringLiteral("Installer Language"), QStringLiteral("1049")).toString()
         == QLatin1String("1049");
     return store.value(QStringLiteral("language"), russianInstaller ? 1u : 0u).toUInt();
 }
@@ -29,8 +29,9 @@ QString translationFileName(uint language)
 
 QStringList translationFolders(const QString &workingDir, const QString &programDir)
 {
-    const QString installed = QDir(programDir).filePath(QLatin1String(BuildConfig::translationsFromProgram));
-    return {workingDir, programDir, QDir::cleanPath(installed)};
+    const QString installed
+        = QDir(programDir).filePath(QLatin1String(BuildConfig::translationsFromProgram));
+    return { workingDir, programDir, QDir::cleanPath(installed) };
 }
 
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders)

@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
         // Quorvel lives in the tray; say so rather than vanish like a crash.
         std::fputs("quorvel: no system tray is available on this desktop; "
                    "Quorvel needs one and will not start.\n",
-                   stderr);
+            stderr);
         return 1;
     }
 
@@ -32,15 +32,15 @@ int main(int argc, char *argv[])
     case SingleInstance::Role::Unanswered:
         std::fputs("quorvel: another Quorvel is running but does not answer; "
                    "not starting a second copy.\n",
-                   stderr);
+            stderr);
         return 1;
     }
 
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-                    QStringLiteral("quorvel"));
+        QStringLiteral("quorvel"));
     const uint language = readLanguage(store);
-    const QStringList folders =
-        translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());
+    const QStringList folders
+        = translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());
     QTranslator translator;
     loadTranslation(translator, language, folders);
     app.installTranslator(&translator);

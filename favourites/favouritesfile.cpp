@@ -90,7 +90,7 @@ bool readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
 }
 
 bool writeFavourites(QIODevice *device, const QStringList &ids,
-                     const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars)
+    const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars)
 {
     QDataStream out(device);
     out << fileHeader;
@@ -108,8 +108,7 @@ bool writeFavourites(QIODevice *device, const QStringList &ids,
 }
 
 bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
-                        const QHash<QString, QString> &names,
-                        const QHash<QString, Avatar> &avatars, QString *error)
+    const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars, QString *error)
 {
     QSaveFile file(fileName);
     if (file.open(QIODevice::WriteOnly) && writeFavourites(&file, ids, names, avatars)

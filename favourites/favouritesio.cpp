@@ -34,8 +34,8 @@ bool quorvel::saveFav(const QString &fname, QString *error)
 
 void quorvel::on_bFavSave_clicked()
 {
-    const QString fname = Dialogs::saveFileName(this, tr("Save favorite list"),
-                                                QStringLiteral("."), tr("Users lists (*.qvl)"));
+    const QString fname = Dialogs::saveFileName(
+        this, tr("Save favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
     if (fname.isEmpty())
         return;
     QString error;
@@ -45,8 +45,8 @@ void quorvel::on_bFavSave_clicked()
     }
     // The list is not on disk: keep it marked changed so nothing lets it go unasked.
     Dialogs::warning(this, tr("Favorite list not saved"),
-                     tr("The favorite users list could not be saved to\n%1\n\n%2")
-                         .arg(QDir::toNativeSeparators(fname), error));
+        tr("The favorite users list could not be saved to\n%1\n\n%2")
+            .arg(QDir::toNativeSeparators(fname), error));
 }
 
 void quorvel::on_bFavLoad_clicked()
@@ -62,8 +62,8 @@ void quorvel::on_bFavLoad_clicked()
             return;
         }
     }
-    const QString fname = Dialogs::openFileName(this, tr("Load favorite list"),
-                                                QStringLiteral("."), tr("Users lists (*.qvl)"));
+    const QString fname = Dialogs::openFileName(
+        this, tr("Load favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
     if (!fname.isEmpty())
         loadFav(fname);
 }

@@ -21,7 +21,7 @@ void quorvel::updateFav()
     items.reserve(favList.size());
     for (qsizetype i = 0; i < favList.size(); ++i) {
         const QString &id = favList.at(i);
-        auto *item = new QTreeWidgetItem({QString::number(i + 1), id, favNames.value(id)});
+        auto *item = new QTreeWidgetItem({ QString::number(i + 1), id, favNames.value(id) });
         // Lit before it joins the tree, where every change is a model signal.
         setFavLight(item, favStatus.value(id, 0));
         items.append(item);
@@ -113,8 +113,8 @@ void quorvel::on_bFavDown_clicked()
 void quorvel::on_twFav_itemSelectionChanged()
 {
     const bool selected = !ui.twFav->selectedItems().isEmpty();
-    for (QPushButton *button : {ui.bDeleteFav, ui.bFavUp, ui.bFavDown, ui.bFavMinus,
-                                ui.bFavRefresh, ui.bFavStatus})
+    for (QPushButton *button :
+        { ui.bDeleteFav, ui.bFavUp, ui.bFavDown, ui.bFavMinus, ui.bFavRefresh, ui.bFavStatus })
         button->setEnabled(selected);
 }
 
@@ -136,8 +136,7 @@ void quorvel::on_twFav_itemDoubleClicked(QTreeWidgetItem *item, int)
 
 QMessageBox::StandardButton quorvel::askToSaveFav()
 {
-    return Dialogs::question(
-        this, tr("Save current favorite list?"),
+    return Dialogs::question(this, tr("Save current favorite list?"),
         tr("The current favorite users list is changed.\nAny unsaved data will be lost.\n"
            "Do you want to save the list?"),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);

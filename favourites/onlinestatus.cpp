@@ -11,9 +11,9 @@ constexpr int lightRole = Qt::UserRole;
 
 void quorvel::setFavLight(QTreeWidgetItem *item, int code)
 {
-    static const QIcon lights[] = {QIcon(QStringLiteral(":/images/lightblue.png")),
-                                   QIcon(QStringLiteral(":/images/lightgreen.png")),
-                                   QIcon(QStringLiteral(":/images/lightgray.png"))};
+    static const QIcon lights[] = { QIcon(QStringLiteral(":/images/lightblue.png")),
+        QIcon(QStringLiteral(":/images/lightgreen.png")),
+        QIcon(QStringLiteral(":/images/lightgray.png")) };
     if (code < 0 || code > 2)
         code = 0;
     item->setIcon(2, lights[code]);

@@ -5,8 +5,7 @@
 
 namespace {
 
-struct Answers
-{
+struct Answers {
     QQueue<QMessageBox::StandardButton> buttons;
     QQueue<QString> fileNames;
     QString title;
@@ -30,7 +29,7 @@ void remember(const QString &title, const QString &text)
 namespace Dialogs {
 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons)
+    QMessageBox::StandardButtons buttons)
 {
     remember(title, text);
     if (!answers().buttons.isEmpty())
@@ -48,16 +47,16 @@ void warning(QWidget *parent, const QString &title, const QString &text)
     QMessageBox::warning(parent, title, text);
 }
 
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter)
+QString saveFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (!answers().fileNames.isEmpty())
         return answers().fileNames.dequeue();
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
 
-QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter)
+QString openFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
 {
     if (!answers().fileNames.isEmpty())
         return answers().fileNames.dequeue();

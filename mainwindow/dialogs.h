@@ -10,12 +10,12 @@ class QWidget;
 namespace Dialogs {
 
 QMessageBox::StandardButton question(QWidget *parent, const QString &title, const QString &text,
-                                     QMessageBox::StandardButtons buttons);
+    QMessageBox::StandardButtons buttons);
 void warning(QWidget *parent, const QString &title, const QString &text);
-QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter);
-QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                     const QString &filter);
+QString saveFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+QString openFileName(
+    QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
 
 void setNextAnswer(QMessageBox::StandardButton answer);
 void setNextFileName(const QString &fileName);

@@ -29,8 +29,8 @@ QString extractId(const QString &text)
     return {};
 }
 
-QString idFromClipboard(const QString &clipboardText, const QString &fieldText,
-                        const QString &currentId)
+QString idFromClipboard(
+    const QString &clipboardText, const QString &fieldText, const QString &currentId)
 {
     if (clipboardText == fieldText || clipboardText.size() > maxClipboardLength
         || clipboardText.endsWith(QLatin1String("mp3"), Qt::CaseInsensitive))

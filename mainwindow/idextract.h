@@ -9,5 +9,5 @@ QString extractId(const QString &text);
 // The clipboard watch's reading of one clipboard text: the ID it brings, or empty when
 // the text is to be left alone (the field's own text, over 1000 characters, an "mp3"
 // address) or holds no ID other than the current one.
-QString idFromClipboard(const QString &clipboardText, const QString &fieldText,
-                        const QString &currentId);
+QString idFromClipboard(
+    const QString &clipboardText, const QString &fieldText, const QString &currentId);

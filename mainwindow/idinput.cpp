@@ -38,8 +38,8 @@ void quorvel::onTimer()
 {
     if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
-    const QString id = idFromClipboard(QGuiApplication::clipboard()->text(QClipboard::Clipboard),
-                                       ui.leID->text(), currentId);
+    const QString id = idFromClipboard(
+        QGuiApplication::clipboard()->text(QClipboard::Clipboard), ui.leID->text(), currentId);
     if (!id.isEmpty())
         ui.leID->setText(id);
 }
@@ -56,8 +56,8 @@ void quorvel::showLinks()
 {
     const bool has = !currentId.isEmpty();
     ui.bAddFav->setEnabled(has);
-    QToolButton *const buttons[linkButtonCount] = {ui.tbPhoto, ui.tbPhotoWith, ui.tbNotes,
-                                                   ui.tbQuestions, ui.tbFriends};
+    QToolButton *const buttons[linkButtonCount]
+        = { ui.tbPhoto, ui.tbPhotoWith, ui.tbNotes, ui.tbQuestions, ui.tbFriends };
     for (int i = 0; i < linkButtonCount; ++i) {
         const LinkRow &row = linkRow(LinkButton(i), funcMode);
         buttons[i]->setEnabled(has);

@@ -9,8 +9,7 @@ enum class LinkButton { Photo, PhotoWith, Notes, Questions, Friends };
 inline constexpr int linkButtonCount = 5;
 
 // One button in one link set. The tooltip is untranslated (context "quorvel").
-struct LinkRow
-{
+struct LinkRow {
     const char *tooltip;
     const char *icon;
     const char *pagePath;
@@ -19,5 +18,5 @@ struct LinkRow
 const LinkRow &linkRow(LinkButton button, bool secondSet);
 
 // The page of a user that a button opens: the social network's root, the page path, the ID.
-QString linkAddress(const ServiceHost &social, LinkButton button, bool secondSet,
-                    const QString &id);
+QString linkAddress(
+    const ServiceHost &social, LinkButton button, bool secondSet, const QString &id);

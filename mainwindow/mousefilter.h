@@ -3,8 +3,7 @@
 #include <QObject>
 
 // Drags the frameless main window by its background.
-class MouseFilter final : public QObject
-{
+class MouseFilter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MouseFilter)
 

@@ -17,12 +17,12 @@ constexpr int clampEdge(int edge, int areaExtent, int windowExtent)
 
 inline QPoint clampToArea(QPoint pos, const QRect &area, QSize window)
 {
-    return {clampEdge(pos.x(), area.width(), window.width()),
-            clampEdge(pos.y(), area.height(), window.height())};
+    return { clampEdge(pos.x(), area.width(), window.width()),
+        clampEdge(pos.y(), area.height(), window.height()) };
 }
 
 // The middle of the area by its width and height alone; its left and top are not added.
 inline QPoint centredInArea(const QRect &area, QSize window)
 {
-    return {area.width() / 2 - window.width() / 2, area.height() / 2 - window.height() / 2};
+    return { area.width() / 2 - window.width() / 2, area.height() / 2 - window.height() / 2 };
 }

@@ -5,6 +5,7 @@
 
 #include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -12,8 +13,7 @@ namespace {
 
 using Field = std::variant<int Preferences::*, bool Preferences::*, uint Preferences::*>;
 
-struct Key
-{
+struct Key {
     const char *name;
     Field field;
 };
@@ -21,19 +21,19 @@ struct Key
 // Keys and their fields, in the order the program reads them. Defaults are
 // Preferences' initialisers; the login, password and language have rules of their own.
 const Key keys[] = {
-    {"X", &Preferences::x},
-    {"Y", &Preferences::y},
-    {"uX", &Preferences::infoX},
-    {"uY", &Preferences::infoY},
-    {"watchclipboard", &Preferences::watchClipboard},
-    {"hideonclose", &Preferences::hideOnClose},
-    {"alwaystop", &Preferences::alwaysTop},
-    {"useinfo", &Preferences::useInfo},
-    {"infovisible", &Preferences::infoVisible},
-    {"ownlogin", &Preferences::ownLogin},
-    {"checkonlinestatus", &Preferences::checkOnlineStatus},
-    {"onlinestatusperiod", &Preferences::onlineStatusPeriod},
-    {"storepass", &Preferences::storePass},
+    { "X", &Preferences::x },
+    { "Y", &Preferences::y },
+    { "uX", &Preferences::infoX },
+    { "uY", &Preferences::infoY },
+    { "watchclipboard", &Preferences::watchClipboard },
+    { "hideonclose", &Preferences::hideOnClose },
+    { "alwaystop", &Preferences::alwaysTop },
+    { "useinfo", &Preferences::useInfo },
+    { "infovisible", &Preferences::infoVisible },
+    { "ownlogin", &Preferences::ownLogin },
+    { "checkonlinestatus", &Preferences::checkOnlineStatus },
+    { "onlinestatusperiod", &Preferences::onlineStatusPeriod },
+    { "storepass", &Preferences::storePass },
 };
 
 constexpr double maxPointSize = 96;
@@ -58,8 +58,8 @@ Preferences loadPreferences(QSettings &store)
             },
             key.field);
     }
-    prefs.onlineStatusPeriod =
-        std::clamp(prefs.onlineStatusPeriod, minOnlinePeriod, maxOnlinePeriod);
+    prefs.onlineStatusPeriod
+        = std::clamp(prefs.onlineStatusPeriod, minOnlinePeriod, maxOnlinePeriod);
     prefs.userLogin = unscrambleLogin(store.value(QStringLiteral("ul"), QString()).toString());
     prefs.userPassword = unscrambleLogin(store.value(QStringLiteral("up"), QString()).toString());
     prefs.language = readLanguage(store);
@@ -82,8 +82,8 @@ void savePreferences(QSettings &store, const Preferences &prefs)
             key.field);
     }
     store.setValue(QStringLiteral("ul"), scrambleLogin(prefs.userLogin));
-    store.setValue(QStringLiteral("up"),
-                   prefs.storePass ? scrambleLogin(prefs.userPassword) : QString());
+    store.setValue(
+        QStringLiteral("up"), prefs.storePass ? scrambleLogin(prefs.userPassword) : QString());
     store.setValue(QStringLiteral("language"), int(prefs.language));
 }
 

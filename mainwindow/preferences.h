@@ -8,8 +8,7 @@ class QSettings;
 
 // The user's preferences as the program holds them in memory. The member initialisers
 // are the defaults for a fresh store.
-struct Preferences
-{
+struct Preferences {
     int x = 300;
     int y = 200;
     int infoX = 194;

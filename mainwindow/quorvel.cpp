@@ -27,8 +27,8 @@ QString workingListFolder;
 
 QString quorvel::workingListPath()
 {
-    const QString folder = workingListFolder.isEmpty() ? QCoreApplication::applicationDirPath()
-                                                       : workingListFolder;
+    const QString folder
+        = workingListFolder.isEmpty() ? QCoreApplication::applicationDirPath() : workingListFolder;
     return QDir(folder).filePath(workingListFile);
 }
 
@@ -122,7 +122,7 @@ void quorvel::saveEverything()
     QString error;
     if (!saveFav(workingListPath(), &error))
         std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(workingListPath()),
-                     qPrintable(error));
+            qPrintable(error));
 }
 
 void quorvel::applyStayOnTop(QWidget *window)

@@ -22,8 +22,7 @@ class QTreeWidgetItem;
 class SettingsDialog;
 
 // The main window: owns the program's state and builds every other part of it.
-class quorvel final : public QMainWindow
-{
+class quorvel final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(quorvel)
     friend class MouseFilter;
@@ -31,8 +30,8 @@ class quorvel final : public QMainWindow
 public:
     explicit quorvel(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     // Tests point the services at their own loopback servers.
-    explicit quorvel(const ServiceHosts &hosts, QWidget *parent = nullptr,
-                     Qt::WindowFlags flags = {});
+    explicit quorvel(
+        const ServiceHosts &hosts, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~quorvel() override;
 
     // Where the working list "quorvel.qvl" lives: beside the program, unless a test moved it.

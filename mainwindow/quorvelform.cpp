@@ -16,8 +16,9 @@ namespace {
 QPalette whitePalette(QPalette palette)
 {
     const QColor white(255, 255, 255);
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
+    for (QPalette::ColorGroup group :
+        { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        for (QPalette::ColorRole role : { QPalette::Button, QPalette::Base, QPalette::Window })
             palette.setBrush(group, role, white);
     }
     return palette;
@@ -25,7 +26,7 @@ QPalette whitePalette(QPalette palette)
 
 QPalette greenPalette(QPalette palette)
 {
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive }) {
         palette.setColor(group, QPalette::Text, QColor(0, 170, 0));
         palette.setColor(group, QPalette::ButtonText, QColor(0, 122, 0));
     }
@@ -42,8 +43,8 @@ void fixSize(QWidget *widget, const QRect &geometry)
     widget->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QPushButton *iconButton(QWidget *parent, const char *name, const QRect &geometry,
-                        const char *icon, QSize iconSize)
+QPushButton *iconButton(
+    QWidget *parent, const char *name, const QRect &geometry, const char *icon, QSize iconSize)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -53,8 +54,8 @@ QPushButton *iconButton(QWidget *parent, const char *name, const QRect &geometry
     return button;
 }
 
-QPushButton *smallButton(QWidget *parent, const char *name, int x, int y, const char *icon,
-                         bool enabled)
+QPushButton *smallButton(
+    QWidget *parent, const char *name, int x, int y, const char *icon, bool enabled)
 {
     QPushButton *button = iconButton(parent, name, QRect(x, y, 24, 24), icon, QSize(20, 20));
     button->setEnabled(enabled);
@@ -77,8 +78,7 @@ void makeGreen(QPushButton *button)
     button->setAutoFillBackground(true);
 }
 
-QToolButton *linkButton(QWidget *parent, const char *name, int x, const char *icon,
-                        QSize iconSize)
+QToolButton *linkButton(QWidget *parent, const char *name, int x, const char *icon, QSize iconSize)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -152,13 +152,13 @@ void quorvelClass::createTopButtons()
 void quorvelClass::createLinkButtons()
 {
     tbPhoto = linkButton(centralWidget, "tbPhoto", 7, ":/images/btn_photo.png", QSize(48, 48));
-    tbPhotoWith = linkButton(centralWidget, "tbPhotoWith", 64, ":/images/btn_photowith.png",
-                             QSize(46, 48));
+    tbPhotoWith
+        = linkButton(centralWidget, "tbPhotoWith", 64, ":/images/btn_photowith.png", QSize(46, 48));
     tbNotes = linkButton(centralWidget, "tbNotes", 121, ":/images/btn_notes.png", QSize(48, 48));
-    tbQuestions = linkButton(centralWidget, "tbQuestions", 179, ":/images/btn_questions.png",
-                             QSize(48, 48));
-    tbFriends = linkButton(centralWidget, "tbFriends", 236, ":/images/btn_friends.png",
-                           QSize(48, 48));
+    tbQuestions = linkButton(
+        centralWidget, "tbQuestions", 179, ":/images/btn_questions.png", QSize(48, 48));
+    tbFriends
+        = linkButton(centralWidget, "tbFriends", 236, ":/images/btn_friends.png", QSize(48, 48));
 }
 
 void quorvelClass::createFavourites()
@@ -182,19 +182,17 @@ void quorvelClass::createFavourites()
     bFavUp = smallButton(centralWidget, "bFavUp", 134, 150, ":/images/btn_up.png", false);
     bFavDown = smallButton(centralWidget, "bFavDown", 162, 150, ":/images/btn_down.png", false);
     bFavMinus = smallButton(centralWidget, "bFavMinus", 190, 150, ":/images/btn_minus.png", false);
-    bFavRefresh =
-        smallButton(centralWidget, "bFavRefresh", 235, 150, ":/images/btn_refresh.png", false);
-    bFavStatus =
-        smallButton(centralWidget, "bFavStatus", 263, 150, ":/images/btn_status.png", false);
+    bFavRefresh
+        = smallButton(centralWidget, "bFavRefresh", 235, 150, ":/images/btn_refresh.png", false);
+    bFavStatus
+        = smallButton(centralWidget, "bFavStatus", 263, 150, ":/images/btn_status.png", false);
 }
 
 void quorvelClass::setTabOrder(QMainWindow *window)
 {
-    const QWidget *chain[] = {leID,        bAbout,    bSettings, bMinimize,   bClose,
-                              bFunc,       bOpenInfo, bAddFav,   bDeleteFav,  tbPhoto,
-                              tbPhotoWith, tbNotes,   tbQuestions, tbFriends, bFavNew,
-                              bFavLoad,    bFavSave,  bFavPlus,  bFavUp,      bFavDown,
-                              bFavMinus,   bFavRefresh, bFavStatus, twFav};
+    const QWidget *chain[] = { leID, bAbout, bSettings, bMinimize, bClose, bFunc, bOpenInfo,
+        bAddFav, bDeleteFav, tbPhoto, tbPhotoWith, tbNotes, tbQuestions, tbFriends, bFavNew,
+        bFavLoad, bFavSave, bFavPlus, bFavUp, bFavDown, bFavMinus, bFavRefresh, bFavStatus, twFav };
     for (size_t i = 1; i < std::size(chain); ++i)
         window->setTabOrder(const_cast<QWidget *>(chain[i - 1]), const_cast<QWidget *>(chain[i]));
 }
@@ -209,22 +207,29 @@ void quorvelClass::retranslateUi(QMainWindow *window)
     bMinimize->setToolTip(QCoreApplication::translate("quorvelClass", "Minimize"));
     bClose->setToolTip(QCoreApplication::translate("quorvelClass", "Close/Minimize"));
     bAbout->setToolTip(QCoreApplication::translate("quorvelClass", "About"));
-    bAddFav->setToolTip(QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
-    bOpenInfo->setToolTip(QCoreApplication::translate("quorvelClass", "Open/close user info window"));
-    bDeleteFav->setToolTip(QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
+    bAddFav->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
+    bOpenInfo->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Open/close user info window"));
+    bDeleteFav->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
     QTreeWidgetItem *header = twFav->headerItem();
     header->setText(0, QCoreApplication::translate("quorvelClass", "№"));
     header->setText(1, QCoreApplication::translate("quorvelClass", "ID"));
     header->setText(2, QCoreApplication::translate("quorvelClass", "Name"));
-    bFunc->setToolTip(QCoreApplication::translate("quorvelClass", "Change \"links buttons\" function"));
+    bFunc->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Change \"links buttons\" function"));
     bFavNew->setToolTip(QCoreApplication::translate("quorvelClass", "Clear favorite users list"));
     bFavLoad->setToolTip(QCoreApplication::translate("quorvelClass", "Load favorite users list"));
     bFavSave->setToolTip(QCoreApplication::translate("quorvelClass", "Save favorite users list"));
-    bFavPlus->setToolTip(QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
+    bFavPlus->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
     bFavUp->setToolTip(QCoreApplication::translate("quorvelClass", "Move user's position up"));
     bFavDown->setToolTip(QCoreApplication::translate("quorvelClass", "Move user's position down"));
-    bFavMinus->setToolTip(QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
-    bFavRefresh->setToolTip(QCoreApplication::translate("quorvelClass", "Reload user info from the server"));
+    bFavMinus->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
+    bFavRefresh->setToolTip(
+        QCoreApplication::translate("quorvelClass", "Reload user info from the server"));
     bFavStatus->setToolTip(QCoreApplication::translate("quorvelClass", "Get user online status"));
 }
 

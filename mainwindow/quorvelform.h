@@ -11,8 +11,7 @@ class QWidget;
 namespace Ui {
 
 // The main window's form: builds the widgets and sets their texts.
-class quorvelClass
-{
+class quorvelClass {
 public:
     QWidget *centralWidget = nullptr;
     QLabel *lBack = nullptr;

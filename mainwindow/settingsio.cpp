@@ -11,11 +11,10 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 
-
 void quorvel::loadSettings()
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-                    QStringLiteral("quorvel"));
+        QStringLiteral("quorvel"));
     prefs = loadPreferences(store);
     posX = prefs.x;
     posY = prefs.y;
@@ -41,7 +40,7 @@ void quorvel::saveSettings()
     prefs.infoX = userInfo.posX;
     prefs.infoY = userInfo.posY;
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-                    QStringLiteral("quorvel"));
+        QStringLiteral("quorvel"));
     savePreferences(store, prefs);
 }
 

@@ -16,7 +16,7 @@
 void quorvel::updatePos()
 {
     const QPoint old = pos();
-    const QPoint clamped = clampToArea({posX, posY}, availRect, size());
+    const QPoint clamped = clampToArea({ posX, posY }, availRect, size());
     posX = clamped.x();
     posY = clamped.y();
     move(posX, posY);
@@ -91,8 +91,8 @@ void quorvel::createActions()
 {
     openAction = new QAction(QIcon(QStringLiteral(":/images/vkicon.png")), tr("&Open"), this);
     connect(openAction, &QAction::triggered, this, &quorvel::showWins);
-    settingsAction =
-        new QAction(QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
+    settingsAction = new QAction(
+        QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
     connect(settingsAction, &QAction::triggered, this, &quorvel::showSettings);
     exitAction = new QAction(QIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
     connect(exitAction, &QAction::triggered, this, &quorvel::quitProgram);
@@ -121,12 +121,12 @@ void quorvel::onbAbout()
 {
     delete aboutMenu;
     aboutMenu = new QMenu;
-    connect(aboutMenu->addAction(tr("Online help")), &QAction::triggered, this,
-            &quorvel::onOnlineHelp);
+    connect(
+        aboutMenu->addAction(tr("Online help")), &QAction::triggered, this, &quorvel::onOnlineHelp);
     connect(aboutMenu->addAction(tr("About Quorvel")), &QAction::triggered, this,
-            &quorvel::onAboutAction);
-    const QPoint centre(ui.bAbout->x() + ui.bAbout->width() / 2,
-                        ui.bAbout->y() + ui.bAbout->height() / 2);
+        &quorvel::onAboutAction);
+    const QPoint centre(
+        ui.bAbout->x() + ui.bAbout->width() / 2, ui.bAbout->y() + ui.bAbout->height() / 2);
     aboutMenu->popup(mapToGlobal(centre));
 }
 

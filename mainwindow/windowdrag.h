@@ -5,8 +5,7 @@
 class QEvent;
 
 // A frameless window dragged by its background: the stored position and the drag state.
-struct WindowDrag
-{
+struct WindowDrag {
     int &posX;
     int &posY;
     QPoint &lastMousePos;

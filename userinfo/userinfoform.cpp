@@ -45,7 +45,7 @@ void UserInfoForm::setupUi(QWidget *window)
     window->setMinimumSize(100, 100);
     window->setWindowIcon(QIcon(QStringLiteral(":/images/vkicon.png")));
     QPalette palette = window->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         palette.setBrush(group, QPalette::Base, QColor(255, 255, 255));
         palette.setBrush(group, QPalette::Window, QColor(255, 255, 255));
     }
@@ -60,8 +60,8 @@ void UserInfoForm::setupUi(QWidget *window)
     gridLayout->addWidget(lName, 0, 0);
     lPix = panelLabel(window, "lPix", Qt::AlignLeft | Qt::AlignHCenter | Qt::AlignVCenter);
     gridLayout->addWidget(lPix, 1, 0);
-    gridLayout->addItem(new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Expanding), 2,
-                        0);
+    gridLayout->addItem(
+        new QSpacerItem(20, 16, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 0);
 
     frame = new QFrame(window);
     frame->setObjectName(QStringLiteral("frame"));

@@ -10,8 +10,7 @@ class QWidget;
 namespace Ui {
 
 // The user info window's form.
-class UserInfoForm
-{
+class UserInfoForm {
 public:
     QGridLayout *gridLayout = nullptr;
     QLabel *lName = nullptr;

@@ -39,12 +39,11 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     infoClient = new HttpInfo(nullptr, hosts);
     connect(infoClient, &HttpInfo::nameReceived, this, &UserInfoWidget::onNameReceived);
     connect(infoClient, &HttpInfo::avatarReceived, this, &UserInfoWidget::onAvatarReceived);
-    connect(infoClient, &HttpInfo::multiStatusReceived, this,
-            &UserInfoWidget::onMultiStatusReceived);
+    connect(
+        infoClient, &HttpInfo::multiStatusReceived, this, &UserInfoWidget::onMultiStatusReceived);
     connect(infoClient, &HttpInfo::nameFailed, this, &UserInfoWidget::onNameFailed);
     connect(infoClient, &HttpInfo::avatarFailed, this, &UserInfoWidget::onAvatarFailed);
-    connect(infoClient, &HttpInfo::multiStatusFailed, this,
-            &UserInfoWidget::onMultiStatusFailed);
+    connect(infoClient, &HttpInfo::multiStatusFailed, this, &UserInfoWidget::onMultiStatusFailed);
 
     mouseFilter = new UserMouseFilter;
     installEventFilter(mouseFilter);
@@ -97,9 +96,8 @@ void UserInfoWidget::refreshView()
         status = online ? QStringLiteral("online") : QStringLiteral("offline");
     // The name comes from the network: never let it be read as markup.
     ui.lName->setText(tr("ID: <strong>") + userId.toHtmlEscaped()
-                      + tr("</strong><br>Name: <strong>") + userName.toHtmlEscaped()
-                      + tr("</strong><br>Status: <strong>") + status
-                      + QStringLiteral("</strong>"));
+        + tr("</strong><br>Name: <strong>") + userName.toHtmlEscaped()
+        + tr("</strong><br>Status: <strong>") + status + QStringLiteral("</strong>"));
     resize(minimumSizeHint());
     layout()->activate();
 
@@ -108,8 +106,8 @@ void UserInfoWidget::refreshView()
     const int avatarHeight = qRound(avatar.deviceIndependentSize().height());
     ui.lPix->setFixedHeight(avatarHeight);
     ui.lPix->setPixmap(avatar);
-    setMinimumSize(minimumSizeHint().width(),
-                   ui.lName->height() + avatarHeight + ui.bRefresh->height() + 10);
+    setMinimumSize(
+        minimumSizeHint().width(), ui.lName->height() + avatarHeight + ui.bRefresh->height() + 10);
     resize(minimumSizeHint());
 }
 
@@ -145,7 +143,7 @@ void UserInfoWidget::updateUserPos()
     // Only a corner past the area's far edges is placed by the window's size.
     if (viewStale && (posX > availRect.width() || posY > availRect.height()))
         refreshView();
-    const QPoint clamped = clampToArea({posX, posY}, availRect, size());
+    const QPoint clamped = clampToArea({ posX, posY }, availRect, size());
     posX = clamped.x();
     posY = clamped.y();
     move(posX, posY);

@@ -11,8 +11,7 @@ class ServiceHosts;
 class UserMouseFilter;
 
 // The small window that shows one user, and the owner of the program's network client.
-class UserInfoWidget final : public QWidget
-{
+class UserInfoWidget final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserInfoWidget)
     friend class UserMouseFilter;

@@ -3,8 +3,7 @@
 #include <QObject>
 
 // Drags the frameless user info window by its labels.
-class UserMouseFilter final : public QObject
-{
+class UserMouseFilter final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserMouseFilter)
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-const QByteArray header = QByteArray::fromHex("0000000E004E00610064007200690078" "0031");
+const QByteArray header = QByteArray::fromHex("0000000E004E00610064007200690078"
+                                              "0031");
 
 QByteArray utf16String(const QString &text)
 {
@@ -18,7 +19,7 @@ QByteArray utf16String(const QString &text)
     return bytes;
 }
 
-QPixmap portrait(QColor colour, QSize size = {100, 134})
+QPixmap portrait(QColor colour, QSize size = { 100, 134 })
 {
     QPixmap picture(size);
     picture.fill(colour);
@@ -30,7 +31,7 @@ QPixmap portrait(QColor colour, QSize size = {100, 134})
 }
 
 QByteArray writeList(const QStringList &ids, const QHash<QString, QString> &names,
-                 const QHash<QString, Avatar> &avatars)
+    const QHash<QString, Avatar> &avatars)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -53,8 +54,7 @@ QList<FavouriteRecord> readList(QByteArray bytes, bool *ours = nullptr)
 
 } // namespace
 
-class TestFavouritesFile : public QObject
-{
+class TestFavouritesFile : public QObject {
     Q_OBJECT
 
 private slots:
@@ -88,9 +88,16 @@ void TestFavouritesFile::headerOnly()
 void TestFavouritesFile::byteExactRecords()
 {
     // "12" was added without a known name; "34" never had one set.
-    const QByteArray bytes = writeList({"12", "34"}, {{"12", ""}}, {});
-    const QByteArray expected = header + QByteArray::fromHex("00000004" "00310032" "00000000" "00000000"
-                                                             "00000004" "00330034" "FFFFFFFF" "00000000");
+    const QByteArray bytes = writeList({ "12", "34" }, { { "12", "" } }, {});
+    const QByteArray expected = header
+        + QByteArray::fromHex("00000004"
+                              "00310032"
+                              "00000000"
+                              "00000000"
+                              "00000004"
+                              "00330034"
+                              "FFFFFFFF"
+                              "00000000");
     QCOMPARE(bytes.toHex(), expected.toHex());
 
     const QList<FavouriteRecord> records = readList(bytes);
@@ -104,12 +111,11 @@ void TestFavouritesFile::byteExactRecords()
 void TestFavouritesFile::roundTripWithPictures()
 {
     const QPixmap red = portrait(Qt::red);
-    const QPixmap small = portrait(Qt::darkGreen, {50, 50});
-    const QStringList ids = {"1", "0042", "99999999999999999999"};
-    const QHash<QString, QString> names = {{"1", QString::fromUtf8("Анна Каренина")},
-                                           {"0042", "Tom <b>&\"x\"</b>"},
-                                           {"99999999999999999999", ""}};
-    const QHash<QString, Avatar> avatars = {{"1", red}, {"0042", small}};
+    const QPixmap small = portrait(Qt::darkGreen, { 50, 50 });
+    const QStringList ids = { "1", "0042", "99999999999999999999" };
+    const QHash<QString, QString> names = { { "1", QString::fromUtf8("Анна Каренина") },
+        { "0042", "Tom <b>&\"x\"</b>" }, { "99999999999999999999", "" } };
+    const QHash<QString, Avatar> avatars = { { "1", red }, { "0042", small } };
 
     const QByteArray bytes = writeList(ids, names, avatars);
     // Marker 1 and a whole PNG follow the first name.
@@ -130,11 +136,12 @@ void TestFavouritesFile::roundTripWithPictures()
 
 void TestFavouritesFile::pngBytesKeptAsTheyAre()
 {
-    const QByteArray bytes = writeList({"7"}, {{"7", "Seven"}}, {{"7", portrait(Qt::blue)}});
+    const QByteArray bytes
+        = writeList({ "7" }, { { "7", "Seven" } }, { { "7", portrait(Qt::blue) } });
     const QList<FavouriteRecord> records = readList(bytes);
     QCOMPARE(records.size(), 1);
     // Nothing was decoded to write the list back.
-    QCOMPARE(writeList({"7"}, {{"7", "Seven"}}, {{"7", records[0].avatar}}), bytes);
+    QCOMPARE(writeList({ "7" }, { { "7", "Seven" } }, { { "7", records[0].avatar } }), bytes);
 }
 
 void TestFavouritesFile::otherPictureFormatBecomesPng()
@@ -146,12 +153,12 @@ void TestFavouritesFile::otherPictureFormatBecomesPng()
     QVERIFY(picture.save(&buffer, "BMP"));
 
     QByteArray bytes = header + utf16String("5") + utf16String("Five")
-                       + QByteArray::fromHex("00000001") + bmp + utf16String("6")
-                       + utf16String("Six") + QByteArray::fromHex("00000000");
+        + QByteArray::fromHex("00000001") + bmp + utf16String("6") + utf16String("Six")
+        + QByteArray::fromHex("00000000");
     const QList<FavouriteRecord> records = readList(bytes);
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].avatar.pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-             picture.toImage().convertToFormat(QImage::Format_RGB32));
+        picture.toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(records[1].name, QStringLiteral("Six"));
     QVERIFY(isPng(records[0].avatar.png()));
 }
@@ -178,8 +185,8 @@ void TestFavouritesFile::foreignFiles()
 
 void TestFavouritesFile::truncatedAtEveryByte()
 {
-    const QByteArray whole = writeList({"12", "345"}, {{"12", "Ann"}, {"345", "Bob"}},
-                                   {{"12", portrait(Qt::red, {8, 8})}});
+    const QByteArray whole = writeList({ "12", "345" }, { { "12", "Ann" }, { "345", "Bob" } },
+        { { "12", portrait(Qt::red, { 8, 8 }) } });
     const qsizetype second = whole.indexOf(utf16String("345"));
     QVERIFY(second > 0);
 
@@ -203,10 +210,12 @@ void TestFavouritesFile::damagedFields_data()
 
     QTest::newRow("odd length") << header + QByteArray::fromHex("00000003414243") << 1;
     QTest::newRow("huge length") << header + QByteArray::fromHex("7FFFFFFE0031") << 1;
-    QTest::newRow("huge PNG chunk")
-        << header + utf16String("1") + utf16String("x") + QByteArray::fromHex("00000001")
-               + QByteArray::fromHex("89504E470D0A1A0A" "7FFFFFF0" "49484452") + QByteArray(64, 'z')
-        << 1;
+    QTest::newRow("huge PNG chunk") << header + utf16String("1") + utf16String("x")
+            + QByteArray::fromHex("00000001")
+            + QByteArray::fromHex("89504E470D0A1A0A"
+                                  "7FFFFFF0"
+                                  "49484452")
+            + QByteArray(64, 'z') << 1;
     QTest::newRow("picture marker without picture")
         << header + utf16String("1") + utf16String("x") + QByteArray::fromHex("00000001FFFF") << 1;
     QByteArray noise(256 * 1024, Qt::Uninitialized);
@@ -226,9 +235,8 @@ void TestFavouritesFile::damagedFields()
 
 void TestFavouritesFile::duplicateIdsKept()
 {
-    const QByteArray bytes = header + utf16String("8") + utf16String("first")
-                             + QByteArray(4, '\0') + utf16String("8") + utf16String("second")
-                             + QByteArray(4, '\0');
+    const QByteArray bytes = header + utf16String("8") + utf16String("first") + QByteArray(4, '\0')
+        + utf16String("8") + utf16String("second") + QByteArray(4, '\0');
     const QList<FavouriteRecord> records = readList(bytes);
     QCOMPARE(records.size(), 2);
     QCOMPARE(records[0].name, QStringLiteral("first"));
@@ -262,11 +270,11 @@ void TestFavouritesFile::saveReplacesWholeFile()
     old.write(QByteArray(10000, 'x'));
     old.close();
     QString error;
-    QVERIFY(saveFavouritesFile(name, {"1"}, {{"1", "One"}}, {}, &error));
+    QVERIFY(saveFavouritesFile(name, { "1" }, { { "1", "One" } }, {}, &error));
     QFile file(name);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), writeList({"1"}, {{"1", "One"}}, {}));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.qvl"});
+    QCOMPARE(file.readAll(), writeList({ "1" }, { { "1", "One" } }, {}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "list.qvl" });
 }
 
 void TestFavouritesFile::failedSaveSaysWhyAndKeepsOldFile_data()
@@ -282,7 +290,7 @@ void TestFavouritesFile::failedSaveSaysWhyAndKeepsOldFile()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkdir("folder"));
     QString error;
-    QVERIFY(!saveFavouritesFile(dir.filePath(target), {"1"}, {}, {}, &error));
+    QVERIFY(!saveFavouritesFile(dir.filePath(target), { "1" }, {}, {}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
 }

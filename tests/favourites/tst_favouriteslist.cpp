@@ -28,8 +28,7 @@ QPixmap picture(QColor colour)
 
 } // namespace
 
-class TestFavouritesList : public QObject
-{
+class TestFavouritesList : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,7 +64,10 @@ private:
     QTreeWidget *tree() const { return window->findChild<QTreeWidget *>("twFav"); }
     QPushButton *button(const char *name) const { return window->findChild<QPushButton *>(name); }
     QStringList rows(int column) const;
-    QImage light(int row) const { return tree()->topLevelItem(row)->icon(2).pixmap(12, 12).toImage(); }
+    QImage light(int row) const
+    {
+        return tree()->topLevelItem(row)->icon(2).pixmap(12, 12).toImage();
+    }
     static QImage lightImage(const char *name)
     {
         return QIcon(QString(":/images/%1.png").arg(name)).pixmap(12, 12).toImage();
@@ -132,8 +134,10 @@ void TestFavouritesList::addTakesCachedNameAndPicture_data()
     QTest::addColumn<bool>("useInfo");
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("secondName");
-    QTest::newRow("lookups on") << true << "" << "Ann";
-    QTest::newRow("lookups off") << false << "" << "";
+    QTest::newRow("lookups on") << true << ""
+                                << "Ann";
+    QTest::newRow("lookups off") << false << ""
+                                 << "";
 }
 
 void TestFavouritesList::addTakesCachedNameAndPicture()
@@ -141,21 +145,21 @@ void TestFavouritesList::addTakesCachedNameAndPicture()
     QFETCH(bool, useInfo);
     QFETCH(QString, firstName);
     QFETCH(QString, secondName);
-    writeSettings({{"useinfo", useInfo}});
+    writeSettings({ { "useinfo", useInfo } });
     makeWindow();
 
     add("5");
-    QCOMPARE(rows(0), QStringList{"1"});
-    QCOMPARE(rows(1), QStringList{"5"});
-    QCOMPARE(rows(2), QStringList{firstName});
+    QCOMPARE(rows(0), QStringList { "1" });
+    QCOMPARE(rows(1), QStringList { "5" });
+    QCOMPARE(rows(2), QStringList { firstName });
     QVERIFY(window->isFavouritesChanged());
 
     // Once the client knows the user, adding again copies the name into the entry.
     window->userInfoWidget().client()->addUser("5", "Ann", picture(Qt::red));
     select(0);
     add("5");
-    QCOMPARE(rows(1), QStringList{"5"});
-    QCOMPARE(rows(2), QStringList{secondName});
+    QCOMPARE(rows(1), QStringList { "5" });
+    QCOMPARE(rows(2), QStringList { secondName });
     QVERIFY(tree()->selectedItems().isEmpty());
 }
 
@@ -163,29 +167,29 @@ void TestFavouritesList::rowsAndButtonsAfterEdits()
 {
     makeWindow();
     QVERIFY(!button("bFavNew")->isEnabled() && !button("bFavSave")->isEnabled());
-    for (const char *id : {"10", "20", "30"})
+    for (const char *id : { "10", "20", "30" })
         add(id);
-    QCOMPARE(rows(0), (QStringList{"1", "2", "3"}));
+    QCOMPARE(rows(0), (QStringList { "1", "2", "3" }));
     QVERIFY(button("bFavNew")->isEnabled() && button("bFavSave")->isEnabled());
 
     select(2);
-    for (const char *name : {"bDeleteFav", "bFavUp", "bFavDown", "bFavMinus", "bFavRefresh",
-                             "bFavStatus"})
+    for (const char *name :
+        { "bDeleteFav", "bFavUp", "bFavDown", "bFavMinus", "bFavRefresh", "bFavStatus" })
         QVERIFY2(button(name)->isEnabled(), name);
 
     QTest::mouseClick(button("bFavUp"), Qt::LeftButton);
-    QCOMPARE(rows(1), (QStringList{"10", "30", "20"}));
+    QCOMPARE(rows(1), (QStringList { "10", "30", "20" }));
     QCOMPARE(tree()->indexOfTopLevelItem(tree()->selectedItems().value(0)), 1);
 
     QTest::mouseClick(button("bDeleteFav"), Qt::LeftButton);
-    QCOMPARE(rows(1), (QStringList{"10", "20"}));
-    QCOMPARE(rows(0), (QStringList{"1", "2"}));
+    QCOMPARE(rows(1), (QStringList { "10", "20" }));
+    QCOMPARE(rows(0), (QStringList { "1", "2" }));
     QVERIFY(tree()->selectedItems().isEmpty());
     QVERIFY(!button("bDeleteFav")->isEnabled() && !button("bFavMinus")->isEnabled());
     // These keep their state and do nothing without a selection.
     QVERIFY(button("bFavUp")->isEnabled() && button("bFavStatus")->isEnabled());
     QTest::mouseClick(button("bFavDown"), Qt::LeftButton);
-    QCOMPARE(rows(1), (QStringList{"10", "20"}));
+    QCOMPARE(rows(1), (QStringList { "10", "20" }));
 
     select(0);
     QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
@@ -201,9 +205,9 @@ void TestFavouritesList::movesAtTheEnds_data()
     QTest::addColumn<QString>("buttonName");
     QTest::addColumn<QStringList>("order");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("up on the first row") << 0 << "bFavUp" << QStringList{"1", "2"} << false;
-    QTest::newRow("down on the last row") << 1 << "bFavDown" << QStringList{"1", "2"} << false;
-    QTest::newRow("down on the first row") << 0 << "bFavDown" << QStringList{"2", "1"} << true;
+    QTest::newRow("up on the first row") << 0 << "bFavUp" << QStringList { "1", "2" } << false;
+    QTest::newRow("down on the last row") << 1 << "bFavDown" << QStringList { "1", "2" } << false;
+    QTest::newRow("down on the first row") << 0 << "bFavDown" << QStringList { "2", "1" } << true;
 }
 
 void TestFavouritesList::movesAtTheEnds()
@@ -250,10 +254,10 @@ void TestFavouritesList::deleteKeepsDuplicateEntry()
     window.reset();
     makeWindow();
     window->loadFav(config->path() + "/twice.qvl");
-    QCOMPARE(rows(2), (QStringList{"Dup", "Dup"}));
+    QCOMPARE(rows(2), (QStringList { "Dup", "Dup" }));
     select(0);
     QTest::mouseClick(button("bFavMinus"), Qt::LeftButton);
-    QCOMPARE(rows(2), QStringList{"Dup"});
+    QCOMPARE(rows(2), QStringList { "Dup" });
 }
 
 void TestFavouritesList::doubleClickText_data()
@@ -261,9 +265,15 @@ void TestFavouritesList::doubleClickText_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("linkId");
-    QTest::newRow("named") << "Ann" << "77 (Ann)" << "77";
-    QTest::newRow("no name") << "" << "77" << "77";
-    QTest::newRow("name with id digits") << "Sid5" << "77 (Sid5)" << "5";
+    QTest::newRow("named") << "Ann"
+                           << "77 (Ann)"
+                           << "77";
+    QTest::newRow("no name") << ""
+                             << "77"
+                             << "77";
+    QTest::newRow("name with id digits") << "Sid5"
+                                         << "77 (Sid5)"
+                                         << "5";
 }
 
 void TestFavouritesList::doubleClickText()
@@ -324,10 +334,10 @@ void TestFavouritesList::loadPrompt_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("list");
     QTest::addColumn<bool>("savedFirst");
-    QTest::newRow("yes saves and loads nothing") << int(QMessageBox::Yes) << QStringList{"4"}
-                                                 << true;
-    QTest::newRow("no loads") << int(QMessageBox::No) << QStringList{"8", "9"} << false;
-    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList{"4"} << false;
+    QTest::newRow("yes saves and loads nothing")
+        << int(QMessageBox::Yes) << QStringList { "4" } << true;
+    QTest::newRow("no loads") << int(QMessageBox::No) << QStringList { "8", "9" } << false;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << QStringList { "4" } << false;
 }
 
 void TestFavouritesList::loadPrompt()
@@ -377,8 +387,8 @@ void TestFavouritesList::workingListSurvivesRestart()
     window.reset();
 
     makeWindow();
-    QCOMPARE(rows(1), (QStringList{"123", "456"}));
-    QCOMPARE(rows(2), (QStringList{QString::fromUtf8("Анна"), ""}));
+    QCOMPARE(rows(1), (QStringList { "123", "456" }));
+    QCOMPARE(rows(2), (QStringList { QString::fromUtf8("Анна"), "" }));
     QVERIFY(!window->isFavouritesChanged());
     // The client knows the loaded users, so showing them needs no request.
     const HttpInfo *client = window->userInfoWidget().client();
@@ -418,18 +428,20 @@ void TestFavouritesList::checkInterval()
 
 void TestFavouritesList::periodicCheckAsksInListOrder()
 {
-    writeSettings({{"checkonlinestatus", true}, {"ownlogin", false}, {"onlinestatusperiod", 2}});
+    writeSettings(
+        { { "checkonlinestatus", true }, { "ownlogin", false }, { "onlinestatusperiod", 2 } });
     makeWindow();
     // Own login off: every tick only wipes the lights, whatever the check says.
     window->onOnlineTimer();
     QCOMPARE(server->requests().size(), 0);
 
     window.reset();
-    writeSettings({{"checkonlinestatus", true}, {"ownlogin", true}, {"onlinestatusperiod", 2}});
+    writeSettings(
+        { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 2 } });
     makeWindow();
-    for (const char *id : {"31", "32", "33"})
+    for (const char *id : { "31", "32", "33" })
         add(id);
-    server->route("/login.php", ScriptedReply::http(302, "", {{"Location", "/id1"}}));
+    server->route("/login.php", ScriptedReply::http(302, "", { { "Location", "/id1" } }));
     server->route("/search.php", ScriptedReply::http(200, "<html></html>"));
     QStringList asked;
     for (int tick = 0; tick < 4; ++tick) {
@@ -438,7 +450,7 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
         QTRY_VERIFY(server->count("/search.php") == tick + 1);
         asked << QString::fromLatin1(server->requests().last().target).section('=', 1);
     }
-    QCOMPARE(asked, (QStringList{"31", "32", "33", "31"}));
+    QCOMPARE(asked, (QStringList { "31", "32", "33", "31" }));
 }
 
 void TestFavouritesList::periodicCheckOffTurnsLightsBlue()
@@ -464,7 +476,7 @@ void TestFavouritesList::lightsForUnlistedUser()
 
 void TestFavouritesList::statusButtonTurnsLightBlueThenAnswer()
 {
-    writeSettings({{"ownlogin", false}});
+    writeSettings({ { "ownlogin", false } });
     makeWindow();
     add("70");
     window->onStatusUpdate("70", false, false);

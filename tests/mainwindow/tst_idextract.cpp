@@ -4,8 +4,7 @@
 
 #include <QTest>
 
-class TestIdExtract : public QObject
-{
+class TestIdExtract : public QObject {
     Q_OBJECT
 
 private slots:
@@ -24,25 +23,40 @@ void TestIdExtract::extract_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("id");
 
-    QTest::newRow("profile link") << "http://vk.com/profile.php?id=123" << "123";
-    QTest::newRow("id and digits") << "/id777" << "777";
-    QTest::newRow("leading digits") << "42abc" << "42";
-    QTest::newRow("leading blank") << " 42abc" << "";
-    QTest::newRow("capital key") << "ID=5" << "";
-    QTest::newRow("uid before id") << "uid=5&id=7" << "5";
-    QTest::newRow("mid key") << "questions.php?mid=9" << "9";
-    QTest::newRow("favourite entry") << "123 (Ann)" << "123";
-    QTest::newRow("name holding id digits") << "123 (Sid7)" << "7";
-    QTest::newRow("leading zeros kept") << "007" << "007";
-    QTest::newRow("digits stop at a letter") << "id=12a4" << "12";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("letters only") << "no user here" << "";
-    QTest::newRow("key without digits") << "id=&x" << "";
+    QTest::newRow("profile link") << "http://vk.com/profile.php?id=123"
+                                  << "123";
+    QTest::newRow("id and digits") << "/id777"
+                                   << "777";
+    QTest::newRow("leading digits") << "42abc"
+                                    << "42";
+    QTest::newRow("leading blank") << " 42abc"
+                                   << "";
+    QTest::newRow("capital key") << "ID=5"
+                                 << "";
+    QTest::newRow("uid before id") << "uid=5&id=7"
+                                   << "5";
+    QTest::newRow("mid key") << "questions.php?mid=9"
+                             << "9";
+    QTest::newRow("favourite entry") << "123 (Ann)"
+                                     << "123";
+    QTest::newRow("name holding id digits") << "123 (Sid7)"
+                                            << "7";
+    QTest::newRow("leading zeros kept") << "007"
+                                        << "007";
+    QTest::newRow("digits stop at a letter") << "id=12a4"
+                                             << "12";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("letters only") << "no user here"
+                                  << "";
+    QTest::newRow("key without digits") << "id=&x"
+                                        << "";
     QTest::newRow("non-ASCII digits") << QString::fromUtf8("id=\u0663\u0664") << "";
     QTest::newRow("full-width digits") << QString::fromUtf8("\uff11\uff12") << "";
     const QString many(5000, QLatin1Char('9'));
     QTest::newRow("thousands of digits") << QString("id=" + many) << many;
-    QTest::newRow("digits across a line break") << "x\nid=1\n2" << "1";
+    QTest::newRow("digits across a line break") << "x\nid=1\n2"
+                                                << "1";
 }
 
 void TestIdExtract::extract()
@@ -60,18 +74,52 @@ void TestIdExtract::clipboard_data()
     QTest::addColumn<QString>("id");
 
     const QString padded1000 = QString("id=55") + QString(995, QLatin1Char(' '));
-    QTest::newRow("new ID") << "vk.com/id12" << "" << "" << "12";
-    QTest::newRow("only the digits") << "see profile.php?id=31 now" << "5" << "5" << "31";
-    QTest::newRow("the field's own text") << "id=44" << "id=44" << "" << "";
-    QTest::newRow("same ID again") << "id=44" << "44" << "44" << "";
-    QTest::newRow("1000 characters") << padded1000 << "" << "" << "55";
-    QTest::newRow("1001 characters") << QString(padded1000 + ' ') << "" << "" << "";
-    QTest::newRow("mp3 address") << "audio.php?id=9&f=song.mp3" << "" << "" << "";
-    QTest::newRow("MP3 address") << "audio.php?id=9&f=SONG.MP3" << "" << "" << "";
-    QTest::newRow("Mp3 address") << "id=9.Mp3" << "" << "" << "";
-    QTest::newRow("mp3 inside") << "id=9.mp3.html" << "" << "" << "9";
-    QTest::newRow("no text") << "" << "12" << "12" << "";
-    QTest::newRow("no ID") << "hello" << "" << "" << "";
+    QTest::newRow("new ID") << "vk.com/id12"
+                            << ""
+                            << ""
+                            << "12";
+    QTest::newRow("only the digits") << "see profile.php?id=31 now"
+                                     << "5"
+                                     << "5"
+                                     << "31";
+    QTest::newRow("the field's own text") << "id=44"
+                                          << "id=44"
+                                          << ""
+                                          << "";
+    QTest::newRow("same ID again") << "id=44"
+                                   << "44"
+                                   << "44"
+                                   << "";
+    QTest::newRow("1000 characters") << padded1000 << ""
+                                     << ""
+                                     << "55";
+    QTest::newRow("1001 characters") << QString(padded1000 + ' ') << ""
+                                     << ""
+                                     << "";
+    QTest::newRow("mp3 address") << "audio.php?id=9&f=song.mp3"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("MP3 address") << "audio.php?id=9&f=SONG.MP3"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("Mp3 address") << "id=9.Mp3"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("mp3 inside") << "id=9.mp3.html"
+                                << ""
+                                << ""
+                                << "9";
+    QTest::newRow("no text") << ""
+                             << "12"
+                             << "12"
+                             << "";
+    QTest::newRow("no ID") << "hello"
+                           << ""
+                           << ""
+                           << "";
 }
 
 void TestIdExtract::clipboard()
@@ -90,19 +138,26 @@ void TestIdExtract::linkAddresses_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("icon");
 
-    QTest::newRow("photos") << 0 << false << "photos.php?id=" << ":/images/btn_photo.png";
+    QTest::newRow("photos") << 0 << false << "photos.php?id="
+                            << ":/images/btn_photo.png";
     QTest::newRow("photo with") << 1 << false << "photos.php?act=user&id="
                                 << ":/images/btn_photowith.png";
-    QTest::newRow("notes") << 2 << false << "notes.php?id=" << ":/images/btn_notes.png";
+    QTest::newRow("notes") << 2 << false << "notes.php?id="
+                           << ":/images/btn_notes.png";
     QTest::newRow("questions") << 3 << false << "questions.php?mid="
                                << ":/images/btn_questions.png";
-    QTest::newRow("friends") << 4 << false << "friend.php?id=" << ":/images/btn_friends.png";
-    QTest::newRow("video") << 0 << true << "video.php?id=" << ":/images/btn_video.png";
+    QTest::newRow("friends") << 4 << false << "friend.php?id="
+                             << ":/images/btn_friends.png";
+    QTest::newRow("video") << 0 << true << "video.php?id="
+                           << ":/images/btn_video.png";
     QTest::newRow("video with") << 1 << true << "video.php?act=tagview&id="
                                 << ":/images/btn_videowith.png";
-    QTest::newRow("music") << 2 << true << "audio.php?id=" << ":/images/btn_music.png";
-    QTest::newRow("applications") << 3 << true << "apps.php?mid=" << ":/images/btn_apps.png";
-    QTest::newRow("groups") << 4 << true << "groups.php?id=" << ":/images/btn_groups.png";
+    QTest::newRow("music") << 2 << true << "audio.php?id="
+                           << ":/images/btn_music.png";
+    QTest::newRow("applications") << 3 << true << "apps.php?mid="
+                                  << ":/images/btn_apps.png";
+    QTest::newRow("groups") << 4 << true << "groups.php?id="
+                            << ":/images/btn_groups.png";
 }
 
 void TestIdExtract::linkAddresses()
@@ -112,9 +167,9 @@ void TestIdExtract::linkAddresses()
     QFETCH(QString, page);
     QFETCH(QString, icon);
     QCOMPARE(linkAddress(ServiceHost::parse("vk.com"), LinkButton(button), secondSet, "0123"),
-             "http://vk.com/" + page + "0123");
+        "http://vk.com/" + page + "0123");
     QCOMPARE(linkAddress(ServiceHost::parse("127.0.0.1:8381"), LinkButton(button), secondSet, "5"),
-             "http://127.0.0.1:8381/" + page + "5");
+        "http://127.0.0.1:8381/" + page + "5");
     QCOMPARE(QString::fromLatin1(linkRow(LinkButton(button), secondSet).icon), icon);
 }
 
@@ -124,11 +179,16 @@ void TestIdExtract::serviceHost_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("port");
 
-    QTest::newRow("host") << "vk.com" << "vk.com" << 80;
-    QTest::newRow("host and port") << "127.0.0.1:8380" << "127.0.0.1" << 8380;
-    QTest::newRow("explicit 80") << "example.org:80" << "example.org" << 80;
-    QTest::newRow("port zero is no port") << "h:0" << "h:0" << 80;
-    QTest::newRow("port too large") << "h:70000" << "h:70000" << 80;
+    QTest::newRow("host") << "vk.com"
+                          << "vk.com" << 80;
+    QTest::newRow("host and port") << "127.0.0.1:8380"
+                                   << "127.0.0.1" << 8380;
+    QTest::newRow("explicit 80") << "example.org:80"
+                                 << "example.org" << 80;
+    QTest::newRow("port zero is no port") << "h:0"
+                                          << "h:0" << 80;
+    QTest::newRow("port too large") << "h:70000"
+                                    << "h:70000" << 80;
 }
 
 void TestIdExtract::serviceHost()

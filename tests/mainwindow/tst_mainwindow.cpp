@@ -17,8 +17,7 @@
 
 #include <memory>
 
-class TestMainWindow : public QObject
-{
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -109,49 +108,49 @@ void TestMainWindow::formWidgets_data()
     QTest::addColumn<QSize>("iconSize");
     QTest::addColumn<QString>("tip");
 
-    auto row = [](const char *name, const char *cls, QRect g, bool enabled, bool fixed,
-                  QSize icon, const char *tip) {
+    auto row = [](const char *name, const char *cls, QRect g, bool enabled, bool fixed, QSize icon,
+                   const char *tip) {
         QTest::newRow(name) << QString(name) << QString(cls) << g << enabled << fixed << icon
                             << QString(tip);
     };
     const QSize none;
-    row("label_2", "QLabel", {8, 50, 184, 16}, true, false, none, "");
-    row("leID", "QLineEdit", {7, 70, 280, 20}, true, false, none, "Insert user ID here");
-    row("bSettings", "QPushButton", {186, 5, 30, 31}, true, true, {30, 31}, "Preferences");
-    row("bMinimize", "QPushButton", {222, 5, 30, 31}, true, true, {30, 31}, "Minimize");
-    row("bClose", "QPushButton", {258, 5, 30, 31}, true, true, {30, 31}, "Close/Minimize");
-    row("bAbout", "QPushButton", {151, 5, 30, 31}, true, true, {30, 31}, "About");
-    row("bAddFav", "QPushButton", {235, 44, 24, 24}, false, true, {20, 20},
+    row("label_2", "QLabel", { 8, 50, 184, 16 }, true, false, none, "");
+    row("leID", "QLineEdit", { 7, 70, 280, 20 }, true, false, none, "Insert user ID here");
+    row("bSettings", "QPushButton", { 186, 5, 30, 31 }, true, true, { 30, 31 }, "Preferences");
+    row("bMinimize", "QPushButton", { 222, 5, 30, 31 }, true, true, { 30, 31 }, "Minimize");
+    row("bClose", "QPushButton", { 258, 5, 30, 31 }, true, true, { 30, 31 }, "Close/Minimize");
+    row("bAbout", "QPushButton", { 151, 5, 30, 31 }, true, true, { 30, 31 }, "About");
+    row("bAddFav", "QPushButton", { 235, 44, 24, 24 }, false, true, { 20, 20 },
         "Add user to the favorite list");
-    row("bOpenInfo", "QPushButton", {207, 44, 24, 24}, true, true, {20, 20},
+    row("bOpenInfo", "QPushButton", { 207, 44, 24, 24 }, true, true, { 20, 20 },
         "Open/close user info window");
-    row("bDeleteFav", "QPushButton", {263, 44, 24, 24}, false, true, {20, 20},
+    row("bDeleteFav", "QPushButton", { 263, 44, 24, 24 }, false, true, { 20, 20 },
         "Remove user from the favorite list");
-    row("tbPhoto", "QToolButton", {7, 95, 51, 51}, false, false, {48, 48}, "Photo albums");
-    row("tbPhotoWith", "QToolButton", {64, 95, 51, 51}, false, false, {46, 48}, "Photo with");
-    row("tbNotes", "QToolButton", {121, 95, 51, 51}, false, false, {48, 48}, "Notes");
-    row("tbQuestions", "QToolButton", {179, 95, 51, 51}, false, false, {48, 48}, "Questions");
-    row("tbFriends", "QToolButton", {236, 95, 51, 51}, false, false, {48, 48}, "Friends");
-    row("twFav", "QTreeWidget", {8, 177, 278, 151}, true, false, none, "");
-    row("bFunc", "QPushButton", {179, 44, 24, 24}, true, true, {20, 20},
+    row("tbPhoto", "QToolButton", { 7, 95, 51, 51 }, false, false, { 48, 48 }, "Photo albums");
+    row("tbPhotoWith", "QToolButton", { 64, 95, 51, 51 }, false, false, { 46, 48 }, "Photo with");
+    row("tbNotes", "QToolButton", { 121, 95, 51, 51 }, false, false, { 48, 48 }, "Notes");
+    row("tbQuestions", "QToolButton", { 179, 95, 51, 51 }, false, false, { 48, 48 }, "Questions");
+    row("tbFriends", "QToolButton", { 236, 95, 51, 51 }, false, false, { 48, 48 }, "Friends");
+    row("twFav", "QTreeWidget", { 8, 177, 278, 151 }, true, false, none, "");
+    row("bFunc", "QPushButton", { 179, 44, 24, 24 }, true, true, { 20, 20 },
         "Change \"links buttons\" function");
-    row("bFavNew", "QPushButton", {8, 150, 24, 24}, false, true, {20, 20},
+    row("bFavNew", "QPushButton", { 8, 150, 24, 24 }, false, true, { 20, 20 },
         "Clear favorite users list");
-    row("bFavLoad", "QPushButton", {35, 150, 24, 24}, true, true, {20, 20},
+    row("bFavLoad", "QPushButton", { 35, 150, 24, 24 }, true, true, { 20, 20 },
         "Load favorite users list");
-    row("bFavSave", "QPushButton", {62, 150, 24, 24}, false, true, {20, 20},
+    row("bFavSave", "QPushButton", { 62, 150, 24, 24 }, false, true, { 20, 20 },
         "Save favorite users list");
-    row("bFavPlus", "QPushButton", {107, 150, 24, 24}, false, true, {20, 20},
+    row("bFavPlus", "QPushButton", { 107, 150, 24, 24 }, false, true, { 20, 20 },
         "Add user to the favorite list");
-    row("bFavUp", "QPushButton", {134, 150, 24, 24}, false, true, {20, 20},
+    row("bFavUp", "QPushButton", { 134, 150, 24, 24 }, false, true, { 20, 20 },
         "Move user's position up");
-    row("bFavDown", "QPushButton", {162, 150, 24, 24}, false, true, {20, 20},
+    row("bFavDown", "QPushButton", { 162, 150, 24, 24 }, false, true, { 20, 20 },
         "Move user's position down");
-    row("bFavMinus", "QPushButton", {190, 150, 24, 24}, false, true, {20, 20},
+    row("bFavMinus", "QPushButton", { 190, 150, 24, 24 }, false, true, { 20, 20 },
         "Remove user from the favorite list");
-    row("bFavRefresh", "QPushButton", {235, 150, 24, 24}, false, true, {20, 20},
+    row("bFavRefresh", "QPushButton", { 235, 150, 24, 24 }, false, true, { 20, 20 },
         "Reload user info from the server");
-    row("bFavStatus", "QPushButton", {263, 150, 24, 24}, false, true, {20, 20},
+    row("bFavStatus", "QPushButton", { 263, 150, 24, 24 }, false, true, { 20, 20 },
         "Get user online status");
 }
 
@@ -190,11 +189,10 @@ void TestMainWindow::formWidgets()
 
 void TestMainWindow::focusOrder()
 {
-    const QStringList expected = {
-        "leID",      "bAbout",      "bSettings", "bMinimize", "bClose",    "bFunc",
-        "bOpenInfo", "bAddFav",     "bDeleteFav", "tbPhoto",  "tbPhotoWith", "tbNotes",
-        "tbQuestions", "tbFriends", "bFavNew",   "bFavLoad",  "bFavSave",  "bFavPlus",
-        "bFavUp",    "bFavDown",    "bFavMinus", "bFavRefresh", "bFavStatus", "twFav"};
+    const QStringList expected = { "leID", "bAbout", "bSettings", "bMinimize", "bClose", "bFunc",
+        "bOpenInfo", "bAddFav", "bDeleteFav", "tbPhoto", "tbPhotoWith", "tbNotes", "tbQuestions",
+        "tbFriends", "bFavNew", "bFavLoad", "bFavSave", "bFavPlus", "bFavUp", "bFavDown",
+        "bFavMinus", "bFavRefresh", "bFavStatus", "twFav" };
     QStringList chain;
     QWidget *w = widget<QLineEdit>("leID");
     do {
@@ -207,7 +205,7 @@ void TestMainWindow::focusOrder()
 
 void TestMainWindow::greenButtons()
 {
-    for (const char *name : {"bAddFav", "bDeleteFav"}) {
+    for (const char *name : { "bAddFav", "bDeleteFav" }) {
         auto *button = widget<QPushButton>(name);
         const QPalette p = button->palette();
         QCOMPARE(p.color(QPalette::Active, QPalette::Text), QColor(0, 170, 0));
@@ -222,7 +220,7 @@ void TestMainWindow::greenButtons()
 
 void TestMainWindow::startState()
 {
-    for (const char *name : {"tbPhoto", "tbPhotoWith", "tbNotes", "tbQuestions", "tbFriends"})
+    for (const char *name : { "tbPhoto", "tbPhotoWith", "tbNotes", "tbQuestions", "tbFriends" })
         QVERIFY(!widget<QToolButton>(name)->isEnabled());
     QVERIFY(!widget<QPushButton>("bFunc")->isChecked());
     QVERIFY(widget<QLineEdit>("leID")->text().isEmpty());
@@ -234,11 +232,11 @@ void TestMainWindow::typedText_data()
     QTest::addColumn<bool>("linksEnabled");
     QTest::addColumn<QString>("opened");
 
-    QTest::newRow("an ID") << QStringList{"123"} << true << "http://social.test:8381/photos.php?id=123";
-    QTest::newRow("letters keep the last ID")
-        << QStringList{"profile.php?id=77", "abc", ""} << true
-        << "http://social.test:8381/photos.php?id=77";
-    QTest::newRow("no ID yet") << QStringList{"hello"} << false << "";
+    QTest::newRow("an ID") << QStringList { "123" } << true
+                           << "http://social.test:8381/photos.php?id=123";
+    QTest::newRow("letters keep the last ID") << QStringList { "profile.php?id=77", "abc", "" }
+                                              << true << "http://social.test:8381/photos.php?id=77";
+    QTest::newRow("no ID yet") << QStringList { "hello" } << false << "";
 }
 
 void TestMainWindow::typedText()
@@ -262,15 +260,29 @@ void TestMainWindow::clipboardWatch_data()
     QTest::addColumn<QString>("clip");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("link copied") << "" << "https://vk.com/profile.php?id=4821" << "4821";
-    QTest::newRow("replaces the field") << "12" << "vk.com/id99" << "99";
-    QTest::newRow("field's own text") << "id=5 x" << "id=5 x" << "id=5 x";
-    QTest::newRow("same ID") << "5" << "profile.php?id=5" << "5";
-    QTest::newRow("no ID") << "5" << "just words" << "5";
+    QTest::newRow("link copied") << ""
+                                 << "https://vk.com/profile.php?id=4821"
+                                 << "4821";
+    QTest::newRow("replaces the field") << "12"
+                                        << "vk.com/id99"
+                                        << "99";
+    QTest::newRow("field's own text") << "id=5 x"
+                                      << "id=5 x"
+                                      << "id=5 x";
+    QTest::newRow("same ID") << "5"
+                             << "profile.php?id=5"
+                             << "5";
+    QTest::newRow("no ID") << "5"
+                           << "just words"
+                           << "5";
     QTest::newRow("too long") << "5" << QString("id=9" + QString(998, 'x')) << "5";
     QTest::newRow("exactly 1000") << "5" << QString("id=9" + QString(996, 'x')) << "9";
-    QTest::newRow("music file") << "5" << "audio.php?id=9/track.MP3" << "5";
-    QTest::newRow("empty clipboard") << "5" << "" << "5";
+    QTest::newRow("music file") << "5"
+                                << "audio.php?id=9/track.MP3"
+                                << "5";
+    QTest::newRow("empty clipboard") << "5"
+                                     << ""
+                                     << "5";
 }
 
 void TestMainWindow::clipboardWatch()
@@ -321,16 +333,16 @@ void TestMainWindow::linkButtons_data()
     QTest::addColumn<QStringList>("pages");
     QTest::addColumn<QStringList>("tips");
 
-    QTest::newRow("first set")
-        << false
-        << QStringList{"photos.php?id=", "photos.php?act=user&id=", "notes.php?id=",
-                       "questions.php?mid=", "friend.php?id="}
-        << QStringList{"Photo albums", "Photo with", "Notes", "Questions", "Friends"};
-    QTest::newRow("second set")
-        << true
-        << QStringList{"video.php?id=", "video.php?act=tagview&id=", "audio.php?id=",
-                       "apps.php?mid=", "groups.php?id="}
-        << QStringList{"Video", "Video with", "Music", "Applications", "Groups"};
+    QTest::newRow("first set") << false
+                               << QStringList { "photos.php?id=", "photos.php?act=user&id=",
+                                      "notes.php?id=", "questions.php?mid=", "friend.php?id=" }
+                               << QStringList { "Photo albums", "Photo with", "Notes", "Questions",
+                                      "Friends" };
+    QTest::newRow("second set") << true
+                                << QStringList { "video.php?id=", "video.php?act=tagview&id=",
+                                       "audio.php?id=", "apps.php?mid=", "groups.php?id=" }
+                                << QStringList { "Video", "Video with", "Music", "Applications",
+                                       "Groups" };
 }
 
 void TestMainWindow::linkButtons()
@@ -342,14 +354,14 @@ void TestMainWindow::linkButtons()
     widget<QLineEdit>("leID")->setText(QStringLiteral("0123"));
     if (secondSet)
         QTest::mouseClick(widget<QPushButton>("bFunc"), Qt::LeftButton);
-    const char *names[] = {"tbPhoto", "tbPhotoWith", "tbNotes", "tbQuestions", "tbFriends"};
+    const char *names[] = { "tbPhoto", "tbPhotoWith", "tbNotes", "tbQuestions", "tbFriends" };
     for (int i = 0; i < 5; ++i) {
         auto *button = widget<QToolButton>(names[i]);
         QCOMPARE(button->toolTip(), tips[i]);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(catcher.urls.size(), i + 1);
         QCOMPARE(catcher.urls.last().toString(QUrl::FullyEncoded),
-                 "http://social.test:8381/" + pages[i] + "0123");
+            "http://social.test:8381/" + pages[i] + "0123");
     }
 }
 
@@ -357,11 +369,11 @@ void TestMainWindow::setToggleWithoutId()
 {
     auto *func = widget<QPushButton>("bFunc");
     QVERIFY(QIcon(":/images/btn_funcpressed.png").pixmap(20, 20).toImage()
-            != QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
+        != QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
     QTest::mouseClick(func, Qt::LeftButton);
     QVERIFY(func->isChecked());
     QCOMPARE(func->icon().pixmap(20, 20).toImage(),
-             QIcon(":/images/btn_funcpressed.png").pixmap(20, 20).toImage());
+        QIcon(":/images/btn_funcpressed.png").pixmap(20, 20).toImage());
     QCOMPARE(widget<QToolButton>("tbNotes")->toolTip(), QStringLiteral("Music"));
     QVERIFY(!widget<QToolButton>("tbNotes")->isEnabled());
     window->on_tbNotes_clicked();
@@ -369,7 +381,7 @@ void TestMainWindow::setToggleWithoutId()
 
     QTest::mouseClick(func, Qt::LeftButton);
     QCOMPARE(func->icon().pixmap(20, 20).toImage(),
-             QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
+        QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
     QCOMPARE(widget<QToolButton>("tbNotes")->toolTip(), QStringLiteral("Notes"));
 }
 

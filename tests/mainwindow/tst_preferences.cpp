@@ -7,9 +7,7 @@
 #include <QSettings>
 #include <QTest>
 
-
-class TestPreferences : public QObject
-{
+class TestPreferences : public QObject {
     Q_OBJECT
 
 private slots:
@@ -139,22 +137,23 @@ void TestPreferences::editedFile_data()
     QTest::addColumn<uint>("language");
 
     QTest::newRow("empty file") << QByteArray() << 300 << true << 1u << 1u;
-    QTest::newRow("garbage") << QByteArray("\x01\xff\xfe[[[=\n==\0x", 12) << 300 << true << 1u << 1u;
+    QTest::newRow("garbage") << QByteArray("\x01\xff\xfe[[[=\n==\0x", 12) << 300 << true << 1u
+                             << 1u;
     QTest::newRow("numbers that do not parse")
-        << QByteArray("[General]\nX=left\nwatchclipboard=perhaps\nonlinestatusperiod=abc\n")
-        << 0 << true << 1u << 1u;
+        << QByteArray("[General]\nX=left\nwatchclipboard=perhaps\nonlinestatusperiod=abc\n") << 0
+        << true << 1u << 1u;
     QTest::newRow("period zero") << QByteArray("[General]\nonlinestatusperiod=0\n") << 300 << true
                                  << 1u << 1u;
     QTest::newRow("period overflowing milliseconds")
         << QByteArray("[General]\nonlinestatusperiod=35792\n") << 300 << true << 9999u << 1u;
-    QTest::newRow("negative period") << QByteArray("[General]\nonlinestatusperiod=-5\n") << 300
-                                     << true << 1u << 1u;
-    QTest::newRow("false words") << QByteArray("[General]\nwatchclipboard=false\n") << 300
-                                 << false << 1u << 1u;
-    QTest::newRow("language out of range") << QByteArray("[General]\nlanguage=7\n") << 300 << true
-                                           << 1u << 7u;
-    QTest::newRow("English installer") << QByteArray("[General]\nInstaller%20Language=1033\n")
-                                       << 300 << true << 1u << 0u;
+    QTest::newRow("negative period")
+        << QByteArray("[General]\nonlinestatusperiod=-5\n") << 300 << true << 1u << 1u;
+    QTest::newRow("false words") << QByteArray("[General]\nwatchclipboard=false\n") << 300 << false
+                                 << 1u << 1u;
+    QTest::newRow("language out of range")
+        << QByteArray("[General]\nlanguage=7\n") << 300 << true << 1u << 7u;
+    QTest::newRow("English installer")
+        << QByteArray("[General]\nInstaller%20Language=1033\n") << 300 << true << 1u << 0u;
 }
 
 void TestPreferences::editedFile()
@@ -238,13 +237,14 @@ void TestPreferences::clampEdge()
     QFETCH(int, edge);
     QFETCH(int, expected);
     QCOMPARE(::clampEdge(edge, 800, 293), expected);
-    QCOMPARE(clampToArea({edge, 5}, QRect(100, 100, 800, 600), {293, 337}), QPoint(expected, 5));
+    QCOMPARE(
+        clampToArea({ edge, 5 }, QRect(100, 100, 800, 600), { 293, 337 }), QPoint(expected, 5));
 }
 
 void TestPreferences::centredIgnoresAreaOrigin()
 {
-    QCOMPARE(centredInArea(QRect(0, 0, 1280, 800), {431, 300}), QPoint(425, 250));
-    QCOMPARE(centredInArea(QRect(60, 30, 1281, 801), {431, 300}), QPoint(425, 250));
+    QCOMPARE(centredInArea(QRect(0, 0, 1280, 800), { 431, 300 }), QPoint(425, 250));
+    QCOMPARE(centredInArea(QRect(60, 30, 1281, 801), { 431, 300 }), QPoint(425, 250));
 }
 
 QTEST_GUILESS_MAIN(TestPreferences)

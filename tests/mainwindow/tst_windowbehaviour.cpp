@@ -6,26 +6,25 @@
 #include "testsupport/urlcatcher.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
-#include <QSpinBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
 
-class TestWindowBehaviour : public QObject
-{
+class TestWindowBehaviour : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,15 +82,15 @@ void TestWindowBehaviour::writeSettings(const QVariantMap &values)
         store.setValue(it.key(), it.value());
 }
 
-bool TestWindowBehaviour::sendMouse(QWidget *target, QEvent::Type type, QPoint local,
-                                    Qt::MouseButton button)
+bool TestWindowBehaviour::sendMouse(
+    QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButton button)
 {
     // A move carries the held button in buttons(), as during a real drag.
     const QPoint global = target->mapToGlobal(local);
     const bool move = type == QEvent::MouseMove;
     QMouseEvent event(type, local, local, global, move ? Qt::NoButton : button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
-                      Qt::NoModifier);
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button),
+        Qt::NoModifier);
     QApplication::sendEvent(target, &event);
     return event.isAccepted();
 }
@@ -117,7 +116,7 @@ void TestWindowBehaviour::storedPositionIsClamped()
     QFETCH(QPoint, pos);
     QVariantMap values;
     if (x.isValid())
-        values = {{"X", x}, {"Y", y}};
+        values = { { "X", x }, { "Y", y } };
     writeSettings(values);
     {
         quorvel window;
@@ -133,9 +132,9 @@ void TestWindowBehaviour::positionSurvivesRestart()
     {
         quorvel window;
         auto *back = window.findChild<QLabel *>("lBack");
-        sendMouse(back, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton);
-        sendMouse(back, QEvent::MouseMove, {65, 5}, Qt::LeftButton);
-        sendMouse(back, QEvent::MouseButtonRelease, {65, 5}, Qt::LeftButton);
+        sendMouse(back, QEvent::MouseButtonPress, { 40, 20 }, Qt::LeftButton);
+        sendMouse(back, QEvent::MouseMove, { 65, 5 }, Qt::LeftButton);
+        sendMouse(back, QEvent::MouseButtonRelease, { 65, 5 }, Qt::LeftButton);
         QCOMPARE(window.pos(), QPoint(325, 185));
     }
     quorvel again;
@@ -149,8 +148,8 @@ void TestWindowBehaviour::mouseFilter_data()
     QTest::addColumn<bool>("consumed");
     QTest::newRow("left press") << int(QEvent::MouseButtonPress) << int(Qt::LeftButton) << true;
     QTest::newRow("right press") << int(QEvent::MouseButtonPress) << int(Qt::RightButton) << true;
-    QTest::newRow("middle release") << int(QEvent::MouseButtonRelease) << int(Qt::MiddleButton)
-                                    << true;
+    QTest::newRow("middle release")
+        << int(QEvent::MouseButtonRelease) << int(Qt::MiddleButton) << true;
     QTest::newRow("move") << int(QEvent::MouseMove) << int(Qt::LeftButton) << true;
     QTest::newRow("double click") << int(QEvent::MouseButtonDblClick) << int(Qt::LeftButton)
                                   << false;
@@ -165,8 +164,7 @@ void TestWindowBehaviour::mouseFilter()
     quorvel window;
     auto *back = window.findChild<QLabel *>("lBack");
     // An event the label's filter passes on is ignored by the label and propagates to the window.
-    struct Spy : QObject
-    {
+    struct Spy : QObject {
         int seen = 0;
         bool eventFilter(QObject *, QEvent *e) override
         {
@@ -175,7 +173,7 @@ void TestWindowBehaviour::mouseFilter()
         }
     } spy;
     window.installEventFilter(&spy);
-    sendMouse(back, QEvent::Type(type), {40, 20}, Qt::MouseButton(button));
+    sendMouse(back, QEvent::Type(type), { 40, 20 }, Qt::MouseButton(button));
     QCOMPARE(spy.seen > 0, !consumed);
     QCOMPARE(window.pos(), QPoint(300, 200));
 }
@@ -184,20 +182,20 @@ void TestWindowBehaviour::dragStopsAtLeftEdge()
 {
     quorvel window;
     auto *back = window.findChild<QLabel *>("lBack");
-    sendMouse(back, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseButtonPress, { 40, 20 }, Qt::LeftButton);
     // Global positions follow the window as it moves, so step by global offsets.
     const QPoint start = back->mapToGlobal(QPoint(40, 20));
     auto moveTo = [&](QPoint global) {
         const QPoint local = back->mapFromGlobal(global);
-        QMouseEvent event(QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent event(
+            QEvent::MouseMove, local, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(back, &event);
     };
     moveTo(start + QPoint(-500, 0));
     QCOMPARE(window.pos(), QPoint(0, 200));
     moveTo(start + QPoint(-490, 0));
     QCOMPARE(window.pos(), QPoint(10, 200));
-    sendMouse(back, QEvent::MouseButtonRelease, {40, 20}, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseButtonRelease, { 40, 20 }, Qt::LeftButton);
     moveTo(start);
     QCOMPARE(window.pos(), QPoint(10, 200));
 }
@@ -244,7 +242,7 @@ void TestWindowBehaviour::closeButton_data()
 void TestWindowBehaviour::closeButton()
 {
     QFETCH(bool, hideOnClose);
-    writeSettings({{"hideonclose", hideOnClose}});
+    writeSettings({ { "hideonclose", hideOnClose } });
     quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -272,7 +270,7 @@ void TestWindowBehaviour::helpPage()
 {
     QFETCH(int, language);
     QFETCH(QString, page);
-    writeSettings({{"language", language}});
+    writeSettings({ { "language", language } });
     ServiceHosts hosts = ServiceHosts::fromBuild();
     hosts.info = ServiceHost::parse("help.test:8380");
     quorvel window(hosts);
@@ -296,7 +294,7 @@ void TestWindowBehaviour::aboutMenuIsRebuilt()
     QCOMPARE(first->actions().first()->text(), QStringLiteral("Online help"));
     auto *about = window.findChild<QPushButton *>("bAbout");
     QVERIFY(first->geometry().contains(about->mapToGlobal(about->rect().center()))
-            || first->pos() == about->mapToGlobal(QPoint(15, 15)));
+        || first->pos() == about->mapToGlobal(QPoint(15, 15)));
     QPointer<QMenu> old(first);
     window.onbAbout();
     QVERIFY(old.isNull());
@@ -305,7 +303,7 @@ void TestWindowBehaviour::aboutMenuIsRebuilt()
 
 void TestWindowBehaviour::favouritesFontFromStore()
 {
-    writeSettings({{"favpoints", 15.5}});
+    writeSettings({ { "favpoints", 15.5 } });
     quorvel window;
     auto *tree = window.findChild<QTreeWidget *>("twFav");
     QCOMPARE(tree->font().pointSizeF(), 15.5);
@@ -314,7 +312,7 @@ void TestWindowBehaviour::favouritesFontFromStore()
 
 // Runs the preferences dialog from the main window and answers it with `answer`.
 static void runSettings(quorvel &window, const std::function<void(Ui::SettingsForm &)> &edit,
-                        const std::function<void(QDialog *)> &answer)
+    const std::function<void(QDialog *)> &answer)
 {
     QTimer::singleShot(0, &window, [&] {
         auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
@@ -352,7 +350,7 @@ void TestWindowBehaviour::settingsDialogApplies()
     QFETCH(bool, useInfo);
     QFETCH(bool, applied);
 
-    writeSettings({{"infovisible", true}});
+    writeSettings({ { "infovisible", true } });
     quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -456,9 +454,9 @@ void TestWindowBehaviour::dragMovesInfoWindowAlong()
     UserInfoWidget &info = window.userInfoWidget();
     const QPoint infoStart = info.pos();
     auto *back = window.findChild<QLabel *>("lBack");
-    sendMouse(back, QEvent::MouseButtonPress, {40, 20}, Qt::LeftButton);
-    sendMouse(back, QEvent::MouseMove, {10, 30}, Qt::LeftButton);
-    sendMouse(back, QEvent::MouseButtonRelease, {10, 30}, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseButtonPress, { 40, 20 }, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseMove, { 10, 30 }, Qt::LeftButton);
+    sendMouse(back, QEvent::MouseButtonRelease, { 10, 30 }, Qt::LeftButton);
     QCOMPARE(window.pos(), QPoint(270, 210));
     QCOMPARE(info.pos(), infoStart + QPoint(-30, 10));
 }
@@ -485,8 +483,8 @@ void TestWindowBehaviour::closingOtherWindowsFromTrayKeepsRunning()
     // The program's own loop decides whether a window was the last one: run it.
     QTimer::singleShot(0, &window, [&] {
         // Every other window may be closed by its own close control while in the tray.
-        for (QWidget *other : {static_cast<QWidget *>(&window.aboutWidget()),
-                               static_cast<QWidget *>(&window.userInfoWidget())}) {
+        for (QWidget *other : { static_cast<QWidget *>(&window.aboutWidget()),
+                 static_cast<QWidget *>(&window.userInfoWidget()) }) {
             other->show();
             other->close();
         }

@@ -34,8 +34,7 @@ QByteArray png(const QPixmap &pixmap)
 
 } // namespace
 
-class TestUserInfoWidget : public QObject
-{
+class TestUserInfoWidget : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,7 +69,7 @@ private:
         return window->findChild<QLabel *>("lPix")->pixmap().toImage();
     }
     void serveUser(const QByteArray &id, const QByteArray &name, const QByteArray &status,
-                   const QPixmap &avatar);
+        const QPixmap &avatar);
 
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<UserInfoWidget> window;
@@ -92,13 +91,12 @@ void TestUserInfoWidget::cleanup()
     server.reset();
 }
 
-void TestUserInfoWidget::serveUser(const QByteArray &id, const QByteArray &name,
-                                   const QByteArray &status, const QPixmap &avatar)
+void TestUserInfoWidget::serveUser(
+    const QByteArray &id, const QByteArray &name, const QByteArray &status, const QPixmap &avatar)
 {
     const QByteArray avatarUrl = "http://" + server->authority().toLatin1() + "/p/" + id + ".png";
     server->route("/vkinfo.php?id=" + id,
-                  ScriptedReply::http(200, "VK: Success\n" + name + "\n" + status + "\n"
-                                               + avatarUrl + "\n"));
+        ScriptedReply::http(200, "VK: Success\n" + name + "\n" + status + "\n" + avatarUrl + "\n"));
     server->route("/vkinfo.php?id=" + id + "&q=ava", ScriptedReply::http(200, png(avatar)));
 }
 
@@ -110,13 +108,11 @@ void TestUserInfoWidget::form()
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(!window->isVisible());
-    const struct
-    {
+    const struct {
         const char *name;
         const char *tip;
-    } buttons[] = {{"bClose", "Close"},
-                   {"bStatus", "Update online status"},
-                   {"bRefresh", "Update user info"}};
+    } buttons[] = { { "bClose", "Close" }, { "bStatus", "Update online status" },
+        { "bRefresh", "Update user info" } };
     for (const auto &b : buttons) {
         auto *button = window->findChild<QPushButton *>(b.name);
         QVERIFY(button);
@@ -129,8 +125,9 @@ void TestUserInfoWidget::form()
 
 void TestUserInfoWidget::freshWindowShowsCaptions()
 {
-    QCOMPARE(nameText(), QStringLiteral("ID: <strong></strong><br>Name: <strong></strong><br>"
-                                        "Status: <strong></strong>"));
+    QCOMPARE(nameText(),
+        QStringLiteral("ID: <strong></strong><br>Name: <strong></strong><br>"
+                       "Status: <strong></strong>"));
     QCOMPARE(shownPicture(), QPixmap(":/images/nophoto.png").toImage());
 }
 
@@ -143,9 +140,10 @@ void TestUserInfoWidget::setUserFetchesNameStatusAndPicture()
     window->setUser("42", true);
     QVERIFY(nameText().contains("ID: <strong>42</strong>"));
     QTRY_COMPARE(status.size(), 1);
-    QCOMPARE(status.first(), (QVariantList{"42", false, true}));
-    QCOMPARE(nameText(), QStringLiteral("ID: <strong>42</strong><br>Name: <strong>Ann Lee</strong>"
-                                        "<br>Status: <strong>online</strong>"));
+    QCOMPARE(status.first(), (QVariantList { "42", false, true }));
+    QCOMPARE(nameText(),
+        QStringLiteral("ID: <strong>42</strong><br>Name: <strong>Ann Lee</strong>"
+                       "<br>Status: <strong>online</strong>"));
     QTRY_COMPARE(shownPicture(), avatar.toImage());
 }
 
@@ -153,8 +151,9 @@ void TestUserInfoWidget::cachedUserIsShownWithoutRequest()
 {
     window->client()->addUser("7", "Cached", picture(Qt::red));
     window->setUser("7", true);
-    QCOMPARE(nameText(), QStringLiteral("ID: <strong>7</strong><br>Name: <strong>Cached</strong>"
-                                        "<br>Status: <strong></strong>"));
+    QCOMPARE(nameText(),
+        QStringLiteral("ID: <strong>7</strong><br>Name: <strong>Cached</strong>"
+                       "<br>Status: <strong></strong>"));
     QCOMPARE(shownPicture(), picture(Qt::red).toImage());
     // A later request arrives alone: the cached user sent nothing before it.
     window->requestStatus("99");
@@ -177,7 +176,7 @@ void TestUserInfoWidget::failedNameReportsError()
     QSignalSpy status(window.get(), &UserInfoWidget::statusUpdate);
     window->setUser("9", true);
     QTRY_COMPARE(status.size(), 1);
-    QCOMPARE(status.first(), (QVariantList{"9", true, false}));
+    QCOMPARE(status.first(), (QVariantList { "9", true, false }));
     QVERIFY(nameText().endsWith("Status: <strong></strong>"));
     QCOMPARE(shownPicture(), QPixmap(":/images/nophoto.png").toImage());
 }
@@ -189,7 +188,7 @@ void TestUserInfoWidget::replyAboutAnotherUser()
     QSignalSpy status(window.get(), &UserInfoWidget::statusUpdate);
     window->requestStatus("11");
     QTRY_COMPARE(status.size(), 1);
-    QCOMPARE(status.first(), (QVariantList{"11", false, true}));
+    QCOMPARE(status.first(), (QVariantList { "11", false, true }));
     QVERIFY(nameText().contains("ID: <strong>10</strong>"));
     QVERIFY(!nameText().contains("Other"));
 }
@@ -230,13 +229,13 @@ void TestUserInfoWidget::multiStatusLines_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("online") << QStringList{"5=offline", "14=online"} << "online";
-    QTest::newRow("capital O") << QStringList{"14=Online"} << "online";
-    QTest::newRow("no state word") << QStringList{"14="} << "offline";
-    QTest::newRow("first match wins") << QStringList{"14=offline", "14=online"} << "offline";
-    QTest::newRow("empty ID never matches") << QStringList{"=online", ""} << "";
-    QTest::newRow("other users only") << QStringList{"140=online", "1=online"} << "";
-    QTest::newRow("extra field") << QStringList{"14=online=x"} << "online";
+    QTest::newRow("online") << QStringList { "5=offline", "14=online" } << "online";
+    QTest::newRow("capital O") << QStringList { "14=Online" } << "online";
+    QTest::newRow("no state word") << QStringList { "14=" } << "offline";
+    QTest::newRow("first match wins") << QStringList { "14=offline", "14=online" } << "offline";
+    QTest::newRow("empty ID never matches") << QStringList { "=online", "" } << "";
+    QTest::newRow("other users only") << QStringList { "140=online", "1=online" } << "";
+    QTest::newRow("extra field") << QStringList { "14=online=x" } << "online";
 }
 
 void TestUserInfoWidget::multiStatusLines()
@@ -292,19 +291,19 @@ void TestUserInfoWidget::clampsItsPosition()
 void TestUserInfoWidget::dragsByItsLabels()
 {
     auto *label = window->findChild<QLabel *>("lName");
-    auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button,
-                    Qt::MouseButtons buttons) {
-        QMouseEvent event(type, local, local, label->mapToGlobal(local), button, buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(label, &event);
-        return event.isAccepted();
-    };
-    send(QEvent::MouseButtonPress, {5, 5}, Qt::RightButton, Qt::RightButton);
-    send(QEvent::MouseMove, {25, 25}, Qt::NoButton, Qt::RightButton);
+    auto send
+        = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons buttons) {
+              QMouseEvent event(
+                  type, local, local, label->mapToGlobal(local), button, buttons, Qt::NoModifier);
+              QApplication::sendEvent(label, &event);
+              return event.isAccepted();
+          };
+    send(QEvent::MouseButtonPress, { 5, 5 }, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, { 25, 25 }, Qt::NoButton, Qt::RightButton);
     QCOMPARE(window->pos(), QPoint(100, 100));
-    send(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, {25, 15}, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, {25, 15}, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, { 5, 5 }, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, { 25, 15 }, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, { 25, 15 }, Qt::LeftButton, Qt::NoButton);
     QCOMPARE(window->pos(), QPoint(120, 110));
     QCOMPARE(QPoint(window->posX, window->posY), QPoint(120, 110));
 }
