@@ -51,13 +51,14 @@ void quorvel::on_bAddFav_clicked()
     if (id.isEmpty())
         return;
     const HttpInfo *client = userInfo.client();
-    if (!favList.contains(id)) {
+    const bool listed = favList.contains(id);
+    if (!listed)
         favList.append(id);
-        favNames.insert(id, prefs.useInfo ? client->names.value(id) : QString());
+    if (!listed || prefs.useInfo) {
+        // An unknown name is the empty one, not a null one: the file tells the two apart.
+        const QString name = client->names.value(id, QLatin1String(""));
+        favNames.insert(id, prefs.useInfo ? name : QString(QLatin1String("")));
         favAvatars.insert(id, prefs.useInfo ? client->avatars.value(id) : Avatar());
-    } else if (prefs.useInfo) {
-        favNames.insert(id, client->names.value(id));
-        favAvatars.insert(id, client->avatars.value(id));
     }
     favChanged = true;
     updateFav();
