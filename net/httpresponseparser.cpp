@@ -2,10 +2,14 @@
 
 namespace {
 
-qsizetype headerEnd(const QByteArray &data, qsizetype *blockLength)
+// A chunk's size line, its end and the trailer's lines are short; past this it is no reply.
+constexpr qsizetype maxChunkLine = 64 * 1024;
+
+// Where the header ends, searching from `from`: bytes before it were searched already.
+qsizetype headerEnd(const QByteArray &data, qsizetype from, qsizetype *blockLength)
 {
-    const qsizetype crlf = data.indexOf("\r\n\r\n");
-    const qsizetype lf = data.indexOf("\n\n");
+    const qsizetype crlf = data.indexOf("\r\n\r\n", from);
+    const qsizetype lf = data.indexOf("\n\n", from);
     if (lf >= 0 && (crlf < 0 || lf < crlf)) {
         *blockLength = lf;
         return lf + 2;
@@ -58,7 +62,9 @@ void HttpResponseParser::readHeader()
 {
     for (;;) {
         qsizetype blockLength = 0;
-        const qsizetype end = headerEnd(pending, &blockLength);
+        // A header trickled in byte by byte must not be searched from its start every time.
+        const qsizetype end = headerEnd(pending, qMax<qsizetype>(0, searched - 3), &blockLength);
+        searched = end < 0 ? pending.size() : 0;
         if (end < 0 && pending.size() > maxHeaderSize) {
             finish(State::Failed);
             return;
@@ -137,7 +143,7 @@ bool HttpResponseParser::readChunks()
         switch (chunkStep) {
         case ChunkStep::Size: {
             if (!takeLine(&line))
-                return true;
+                return pending.size() <= maxChunkLine;
             const qsizetype extension = line.indexOf(';');
             if (extension >= 0)
                 line.truncate(extension);
@@ -160,14 +166,14 @@ bool HttpResponseParser::readChunks()
         }
         case ChunkStep::DataEnd:
             if (!takeLine(&line))
-                return true;
+                return pending.size() <= maxChunkLine;
             if (!line.isEmpty())
                 return false;
             chunkStep = ChunkStep::Size;
             break;
         case ChunkStep::Trailer:
             if (!takeLine(&line))
-                return true;
+                return pending.size() <= maxChunkLine;
             if (line.isEmpty()) {
                 finish(State::Done);
                 return true;
@@ -179,9 +185,12 @@ bool HttpResponseParser::readChunks()
 
 bool HttpResponseParser::takeLine(QByteArray *line)
 {
-    const qsizetype end = pending.indexOf('\n');
-    if (end < 0)
+    const qsizetype end = pending.indexOf('\n', searched);
+    if (end < 0) {
+        searched = pending.size();
         return false;
+    }
+    searched = 0;
     *line = pending.left(end);
     if (line->endsWith('\r'))
         line->chop(1);

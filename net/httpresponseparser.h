@@ -34,6 +34,7 @@ private:
     {
         current = state;
         pending.clear();
+        searched = 0;
     }
 
     State current = State::Header;
@@ -43,5 +44,7 @@ private:
     bool headerReady = false;
     HttpResponseHeader responseHeader;
     QByteArray pending;
+    // How much of `pending` was searched for a line or header end without finding one.
+    qsizetype searched = 0;
     QByteArray body;
 };

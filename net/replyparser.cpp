@@ -52,9 +52,12 @@ QString unwrapped(QString name)
 QString ReplyParser::decodeCharacterReferences(const QString &html)
 {
     static const QHash<QString, QChar> named = {
-        {QStringLiteral("amp"), u'&'},  {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},   {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''}, {QStringLiteral("nbsp"), QChar(0xA0)},
+        { QStringLiteral("amp"), u'&' },
+        { QStringLiteral("lt"), u'<' },
+        { QStringLiteral("gt"), u'>' },
+        { QStringLiteral("quot"), u'"' },
+        { QStringLiteral("apos"), u'\'' },
+        { QStringLiteral("nbsp"), QChar(0xA0) },
     };
     static const QRegularExpression reference(
         QStringLiteral("&(?:#([0-9]{1,7})|#[xX]([0-9A-Fa-f]{1,6})|([A-Za-z]{2,6}));"));

@@ -15,6 +15,7 @@ private slots:
     void cutShortHeader_data();
     void cutShortHeader();
     void bytesInAnyPieces();
+    void tricklingServer();
 };
 
 void TestHttpResponseParser::header_data()
@@ -150,6 +151,27 @@ void TestHttpResponseParser::bytesInAnyPieces()
         QCOMPARE(parser.state(), State::Done);
         QCOMPARE(parser.takeBody(), QByteArray("Wikipedia"));
     }
+}
+
+// A hostile server may send a long header, or a long chunk line, one byte at a time: each
+// byte must cost little, or the window freezes. (Searching from the start every time took
+// minutes here for a 300 KB header.)
+void TestHttpResponseParser::tricklingServer()
+{
+    QByteArray header("HTTP/1.1 200 OK\r\nX-Long: ");
+    header += QByteArray(300 * 1024, 'a') + "\r\nContent-Length: 2\r\n\r\nok";
+    HttpResponseParser parser;
+    for (char byte : std::as_const(header))
+        parser.feed(QByteArrayView(&byte, 1));
+    QCOMPARE(parser.state(), State::Done);
+    QCOMPARE(parser.header().statusCode, 200);
+
+    HttpResponseParser chunked;
+    chunked.feed("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const QByteArray longLine(100 * 1024, '0');
+    for (char byte : longLine)
+        chunked.feed(QByteArrayView(&byte, 1));
+    QCOMPARE(chunked.state(), State::Failed);
 }
 
 QTEST_GUILESS_MAIN(TestHttpResponseParser)

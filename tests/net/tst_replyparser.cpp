@@ -211,10 +211,12 @@ void TestReplyParser::characterReferences_data()
                            << "a & b <c> \"d\" 'e'";
     QTest::newRow("decimal and hex") << "&#1040;&#x416;&#X44F;" << QStringLiteral("АЖя");
     QTest::newRow("beyond the basic plane") << "&#128512;" << QString::fromUcs4(U"\U0001F600", 1);
-    QTest::newRow("unknown name kept") << "&bogus; &amp" << "&bogus; &amp";
+    QTest::newRow("unknown name kept") << "&bogus; &amp"
+                                       << "&bogus; &amp";
     QTest::newRow("zero and surrogates kept") << "&#0;&#xD800;&#1114112;"
                                               << "&#0;&#xD800;&#1114112;";
-    QTest::newRow("decoded once only") << "&amp;lt;" << "&lt;";
+    QTest::newRow("decoded once only") << "&amp;lt;"
+                                       << "&lt;";
     QTest::newRow("plain text") << "Анна Смирнова" << QStringLiteral("Анна Смирнова");
 }
 
