@@ -17,11 +17,16 @@ constexpr qint64 readStep = 1024 * 1024;
 bool readExactly(QIODevice *device, qint64 count, QByteArray *out)
 {
     while (count > 0) {
-        const QByteArray piece = device->read(std::min(count, readStep));
-        if (piece.isEmpty())
+        const qsizetype at = out->size();
+        const qint64 step = std::min(count, readStep);
+        out->resize(at + step);
+        const qint64 got = device->read(out->data() + at, step);
+        if (got <= 0) {
+            out->resize(at);
             return false;
-        out->append(piece);
-        count -= piece.size();
+        }
+        out->resize(at + got);
+        count -= got;
     }
     return true;
 }

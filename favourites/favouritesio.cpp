@@ -17,6 +17,10 @@ void quorvel::loadFav(const QString &fname)
     favList.clear();
     favNames.clear();
     favAvatars.clear();
+    // Thousands of users: grow the tables once, not step by step.
+    favList.reserve(records.size());
+    favNames.reserve(records.size());
+    favAvatars.reserve(records.size());
     HttpInfo *client = userInfo.client();
     for (const FavouriteRecord &record : std::as_const(records)) {
         favList.append(record.id);
