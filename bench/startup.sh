@@ -45,6 +45,9 @@ sleep 1
 
 read -r bare_ms bare_kb < <(series "Bare window" "$build/bin/bare_window")
 echo "bare window: ${bare_ms} ms, ${bare_kb} KiB"
+read -r mod_ms mod_kb < <(series "Bare window" "$build/bin/bare_window_modules")
+awk -v ms="$mod_ms" -v kb="$mod_kb" -v bms="$bare_ms" -v bkb="$bare_kb" \
+    'BEGIN {printf "bare window with Network and Core5Compat linked: %d ms (%.2fx), %d KiB (%.2fx)\n", ms, ms/bms, kb, kb/bkb}'
 for count in 0 1000 10000; do
     dir="$work/q$count"
     mkdir -p "$dir"
