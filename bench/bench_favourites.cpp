@@ -2,10 +2,10 @@
 // same work: reading the file's bytes, filling a QTreeWidget with the same rows.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/quorvel.h"
+#include "samplefavourites.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -48,16 +48,10 @@ void BenchFavourites::initTestCase()
 {
     qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
     quorvel::setWorkingListFolder(dir.path());
-    for (int i = 0; i < 10000; ++i) {
-        // Distinct pictures, as real avatars are.
-        QPixmap picture(100, 134);
-        picture.fill(QColor::fromHsv(i % 360, 120 + i % 100, 200));
-        QPainter(&picture).drawText(10, 60, QString::number(i));
-        const QString id = QString::number(100000 + i);
-        ids << id;
-        names.insert(id, QStringLiteral("User number %1").arg(i));
-        avatars.insert(id, Avatar::fromEncoded(Avatar(picture).png()));
-    }
+    const SampleFavourites sample(10000);
+    ids = sample.ids;
+    names = sample.names;
+    avatars = sample.avatars;
     for (int count : {1000, 10000})
         QVERIFY(saveFavouritesFile(fileFor(count), ids.mid(0, count), names, avatars));
     window = new quorvel;
