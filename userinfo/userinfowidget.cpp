@@ -13,15 +13,6 @@
 
 UserInfoWidget *userInfoWindow = nullptr;
 
-namespace {
-
-QPixmap noPhoto()
-{
-    return loadPicture(QStringLiteral(":/images/nophoto.png"));
-}
-
-} // namespace
-
 UserInfoWidget::UserInfoWidget(QWidget *parent)
     : UserInfoWidget(ServiceHosts::fromBuild(), parent)
 {
@@ -29,6 +20,7 @@ UserInfoWidget::UserInfoWidget(QWidget *parent)
 
 UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    , noPhoto(loadPicture(QStringLiteral(":/images/nophoto.png")))
 {
     ui.setupUi(this);
     userInfoWindow = this;
@@ -50,7 +42,7 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     ui.lName->installEventFilter(mouseFilter);
     ui.lPix->installEventFilter(mouseFilter);
 
-    avatar = noPhoto();
+    avatar = noPhoto;
     updateView();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -116,7 +108,7 @@ void UserInfoWidget::clearShownUser()
     userName.clear();
     online = false;
     statusValid = false;
-    avatar = noPhoto();
+    avatar = noPhoto;
 }
 
 void UserInfoWidget::setUser(const QString &id, bool useCache)

@@ -61,6 +61,8 @@ private:
     bool dragging = false;
     HttpInfo *infoClient = nullptr;
     UserMouseFilter *mouseFilter = nullptr;
+    // Loaded once: every new user on show starts from it.
+    const QPixmap noPhoto;
     QPixmap avatar;
     QString userName;
     QString userId;
