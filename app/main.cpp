@@ -1,5 +1,6 @@
 #include "app/language.h"
 #include "app/singleinstance.h"
+#include "mainwindow/preferences.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
 
@@ -36,9 +37,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-        QStringLiteral("quorvel"));
-    const uint language = readLanguage(store);
+    const auto store = openSettingsStore();
+    const uint language = readLanguage(*store);
     const QStringList folders
         = translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());
     QTranslator translator;

@@ -40,6 +40,12 @@ constexpr double maxPointSize = 96;
 
 } // namespace
 
+std::unique_ptr<QSettings> openSettingsStore()
+{
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("nadrix"), QStringLiteral("quorvel"));
+}
+
 Preferences loadPreferences(QSettings &store)
 {
     Preferences prefs;

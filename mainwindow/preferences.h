@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QSettings;
@@ -32,6 +33,9 @@ struct Preferences {
 // The period the settings dialog can offer, in minutes.
 inline constexpr uint minOnlinePeriod = 1;
 inline constexpr uint maxOnlinePeriod = 9999;
+
+// The per-user store the preferences live in, opened for one load or save.
+std::unique_ptr<QSettings> openSettingsStore();
 
 // Every key of the store, read with its default; a value that does not parse reads as 0.
 Preferences loadPreferences(QSettings &store);

@@ -13,9 +13,8 @@
 
 void quorvel::loadSettings()
 {
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-        QStringLiteral("quorvel"));
-    prefs = loadPreferences(store);
+    const auto store = openSettingsStore();
+    prefs = loadPreferences(*store);
     posX = prefs.x;
     posY = prefs.y;
     userInfo.posX = prefs.infoX;
@@ -24,7 +23,7 @@ void quorvel::loadSettings()
     userInfo.updateUserPos();
     ui.bOpenInfo->setEnabled(prefs.useInfo);
 
-    if (const auto points = favouritesPointSize(store)) {
+    if (const auto points = favouritesPointSize(*store)) {
         QFont font = ui.twFav->font();
         font.setPointSizeF(*points);
         ui.twFav->setFont(font);
@@ -39,9 +38,8 @@ void quorvel::saveSettings()
     prefs.y = posY;
     prefs.infoX = userInfo.posX;
     prefs.infoY = userInfo.posY;
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
-        QStringLiteral("quorvel"));
-    savePreferences(store, prefs);
+    const auto store = openSettingsStore();
+    savePreferences(*store, prefs);
 }
 
 void quorvel::showSettings()
