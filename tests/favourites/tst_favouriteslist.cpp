@@ -57,7 +57,6 @@ private slots:
     void statusButtonTurnsLightBlueThenAnswer();
 
 private:
-    void writeSettings(const QVariantMap &values);
     void makeWindow();
     void add(const QString &id);
     void select(int row);
@@ -93,13 +92,6 @@ void TestFavouritesList::cleanup()
     server.reset();
     config.reset();
     Dialogs::reset();
-}
-
-void TestFavouritesList::writeSettings(const QVariantMap &values)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
-    for (auto it = values.begin(); it != values.end(); ++it)
-        store.setValue(it.key(), it.value());
 }
 
 void TestFavouritesList::makeWindow()
@@ -145,7 +137,7 @@ void TestFavouritesList::addTakesCachedNameAndPicture()
     QFETCH(bool, useInfo);
     QFETCH(QString, firstName);
     QFETCH(QString, secondName);
-    writeSettings({ { "useinfo", useInfo } });
+    config->writeSettings({ { "useinfo", useInfo } });
     makeWindow();
 
     add("5");
@@ -428,7 +420,7 @@ void TestFavouritesList::checkInterval()
 
 void TestFavouritesList::periodicCheckAsksInListOrder()
 {
-    writeSettings(
+    config->writeSettings(
         { { "checkonlinestatus", true }, { "ownlogin", false }, { "onlinestatusperiod", 2 } });
     makeWindow();
     // Own login off: every tick only wipes the lights, whatever the check says.
@@ -436,7 +428,7 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
     QCOMPARE(server->requests().size(), 0);
 
     window.reset();
-    writeSettings(
+    config->writeSettings(
         { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 2 } });
     makeWindow();
     for (const char *id : { "31", "32", "33" })
@@ -476,7 +468,7 @@ void TestFavouritesList::lightsForUnlistedUser()
 
 void TestFavouritesList::statusButtonTurnsLightBlueThenAnswer()
 {
-    writeSettings({ { "ownlogin", false } });
+    config->writeSettings({ { "ownlogin", false } });
     makeWindow();
     add("70");
     window->onStatusUpdate("70", false, false);

@@ -53,7 +53,6 @@ private slots:
     void closingOtherWindowsFromTrayKeepsRunning();
 
 private:
-    void writeSettings(const QVariantMap &values);
     bool sendMouse(QWidget *target, QEvent::Type type, QPoint local, Qt::MouseButton button);
 
     std::unique_ptr<TempConfig> config;
@@ -73,13 +72,6 @@ void TestWindowBehaviour::cleanup()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     config.reset();
-}
-
-void TestWindowBehaviour::writeSettings(const QVariantMap &values)
-{
-    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
-    for (auto it = values.begin(); it != values.end(); ++it)
-        store.setValue(it.key(), it.value());
 }
 
 bool TestWindowBehaviour::sendMouse(
@@ -117,7 +109,7 @@ void TestWindowBehaviour::storedPositionIsClamped()
     QVariantMap values;
     if (x.isValid())
         values = { { "X", x }, { "Y", y } };
-    writeSettings(values);
+    config->writeSettings(values);
     {
         quorvel window;
         QCOMPARE(window.pos(), pos);
@@ -242,7 +234,7 @@ void TestWindowBehaviour::closeButton_data()
 void TestWindowBehaviour::closeButton()
 {
     QFETCH(bool, hideOnClose);
-    writeSettings({ { "hideonclose", hideOnClose } });
+    config->writeSettings({ { "hideonclose", hideOnClose } });
     quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -270,7 +262,7 @@ void TestWindowBehaviour::helpPage()
 {
     QFETCH(int, language);
     QFETCH(QString, page);
-    writeSettings({ { "language", language } });
+    config->writeSettings({ { "language", language } });
     ServiceHosts hosts = ServiceHosts::fromBuild();
     hosts.info = ServiceHost::parse("help.test:8380");
     quorvel window(hosts);
@@ -303,7 +295,7 @@ void TestWindowBehaviour::aboutMenuIsRebuilt()
 
 void TestWindowBehaviour::favouritesFontFromStore()
 {
-    writeSettings({ { "favpoints", 15.5 } });
+    config->writeSettings({ { "favpoints", 15.5 } });
     quorvel window;
     auto *tree = window.findChild<QTreeWidget *>("twFav");
     QCOMPARE(tree->font().pointSizeF(), 15.5);
@@ -350,7 +342,7 @@ void TestWindowBehaviour::settingsDialogApplies()
     QFETCH(bool, useInfo);
     QFETCH(bool, applied);
 
-    writeSettings({ { "infovisible", true } });
+    config->writeSettings({ { "infovisible", true } });
     quorvel window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));

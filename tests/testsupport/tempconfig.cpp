@@ -23,3 +23,11 @@ QString TempConfig::settingsFile() const
 {
     return dir.path() + QStringLiteral("/nadrix/quorvel.conf");
 }
+
+void TempConfig::writeSettings(const QVariantMap &values) const
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("nadrix"),
+                    QStringLiteral("quorvel"));
+    for (auto it = values.begin(); it != values.end(); ++it)
+        store.setValue(it.key(), it.value());
+}
