@@ -1,5 +1,6 @@
 #include "mainwindow/quorvel.h"
 
+#include "about/aboutwidget.h"
 #include "mainwindow/mousefilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
@@ -75,7 +76,6 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     // Only the main window's close may end the program: Quorvel often sits in the tray with
     // one of its other windows open.
     userInfo.setAttribute(Qt::WA_QuitOnClose, false);
-    about.setAttribute(Qt::WA_QuitOnClose, false);
 
     mouseFilter = new MouseFilter;
     installEventFilter(mouseFilter);
@@ -93,7 +93,6 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     if (prefs.infoVisible)
         userInfo.showNormal();
     currentId.clear();
-    about.move(centredInArea(availRect, about.size()));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     funcMode = false;
     showLinks();
@@ -101,6 +100,16 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     onlineTimer.start(onlineInterval());
     loadFav(workingListPath());
     favChanged = false;
+}
+
+AboutWidget &quorvel::aboutWidget()
+{
+    if (!about) {
+        about = std::make_unique<AboutWidget>();
+        about->setAttribute(Qt::WA_QuitOnClose, false);
+        about->move(centredInArea(availRect, about->size()));
+    }
+    return *about;
 }
 
 quorvel::~quorvel()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "about/aboutwidget.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvelform.h"
 #include "net/avatar.h"
@@ -15,6 +14,9 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <memory>
+
+class AboutWidget;
 class MouseFilter;
 class QAction;
 class QMenu;
@@ -42,7 +44,8 @@ public:
     bool isOnlineTimerActive() const { return onlineTimer.isActive(); }
     int onlineTimerInterval() const { return onlineTimer.interval(); }
     UserInfoWidget &userInfoWidget() { return userInfo; }
-    AboutWidget &aboutWidget() { return about; }
+    // The about box is made when first asked for: most sessions never open it.
+    AboutWidget &aboutWidget();
     SettingsDialog *settingsDialog() const { return settings; }
     const QStringList &favourites() const { return favList; }
     int favouriteStatus(const QString &id) const { return favStatus.value(id, 0); }
@@ -140,7 +143,7 @@ private:
     int onlineIndex = 0;
     ServiceHosts serviceHosts;
     UserInfoWidget userInfo;
-    AboutWidget about;
+    std::unique_ptr<AboutWidget> about;
     QHash<QString, QString> favNames;
     QHash<QString, Avatar> favAvatars;
     QHash<QString, int> favStatus;

@@ -1,5 +1,6 @@
 // The frameless window's own behaviour: placement, hiding to the tray, the tray icon and
 // the about button's menu.
+#include "about/aboutwidget.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
 
@@ -138,8 +139,9 @@ void quorvel::onOnlineHelp()
 
 void quorvel::onAboutAction()
 {
-    if (!about.isVisible())
-        about.showNormal();
+    AboutWidget &box = aboutWidget();
+    if (!box.isVisible())
+        box.showNormal();
 }
 
 void quorvel::onbOpenInfo()

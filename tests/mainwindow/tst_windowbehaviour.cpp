@@ -1,3 +1,4 @@
+#include "about/aboutwidget.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
