@@ -1,4 +1,5 @@
 // The favourites list: the tree that mirrors it and every edit of it.
+#include "favourites/columnfit.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/quorvel.h"
 #include "net/httpinfo.h"
@@ -27,8 +28,8 @@ void quorvel::updateFav()
         items.append(item);
     }
     ui.twFav->addTopLevelItems(items);
-    ui.twFav->resizeColumnToContents(0);
-    ui.twFav->resizeColumnToContents(1);
+    fitColumnToText(ui.twFav, 0);
+    fitColumnToText(ui.twFav, 1);
     ui.twFav->setUpdatesEnabled(true);
 
     updateFavStatus();
