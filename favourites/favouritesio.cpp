@@ -22,6 +22,8 @@ void quorvel::loadFav(const QString &fname)
     favNames.reserve(records.size());
     favAvatars.reserve(records.size());
     HttpInfo *client = userInfo.client();
+    client->names.reserve(client->names.size() + records.size());
+    client->avatars.reserve(client->avatars.size() + records.size());
     for (const FavouriteRecord &record : std::as_const(records)) {
         favList.append(record.id);
         favNames.insert(record.id, record.name);

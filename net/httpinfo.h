@@ -4,7 +4,7 @@
 #include "net/httpmessage.h"
 #include "net/servicehost.h"
 
-#include <QMap>
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -83,8 +83,9 @@ private:
     QStringList cookies;
 
 public:
-    QMap<QString, QString> names;
-    QMap<QString, Avatar> avatars;
+    // Looked up by ID only; a whole favourites list goes in at start-up.
+    QHash<QString, QString> names;
+    QHash<QString, Avatar> avatars;
     QStringList statusList;
 
 private:
