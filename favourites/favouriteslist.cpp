@@ -1,5 +1,6 @@
 // The favourites list: the tree that mirrors it and every edit of it.
 #include "favourites/columnfit.h"
+#include "favourites/favouriteitem.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/quorvel.h"
 #include "net/httpinfo.h"
@@ -22,10 +23,7 @@ void quorvel::updateFav()
     items.reserve(favList.size());
     for (qsizetype i = 0; i < favList.size(); ++i) {
         const QString &id = favList.at(i);
-        auto *item = new QTreeWidgetItem({ QString::number(i + 1), id, favNames.value(id) });
-        // Lit before it joins the tree, where every change is a model signal.
-        setFavLight(item, favStatus.value(id, 0));
-        items.append(item);
+        items.append(new FavouriteItem(int(i + 1), id, favNames.value(id), favStatus.value(id, 0)));
     }
     ui.twFav->addTopLevelItems(items);
     fitColumnToText(ui.twFav, 0);

@@ -1,33 +1,17 @@
 // The favourites' online lights and the periodic status check.
+#include "favourites/favouriteitem.h"
 #include "favourites/onlinecheck.h"
 #include "mainwindow/quorvel.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
 
-namespace {
-constexpr int lightRole = Qt::UserRole;
-}
-
-void quorvel::setFavLight(QTreeWidgetItem *item, int code)
-{
-    static const QIcon lights[] = { QIcon(QStringLiteral(":/images/lightblue.png")),
-        QIcon(QStringLiteral(":/images/lightgreen.png")),
-        QIcon(QStringLiteral(":/images/lightgray.png")) };
-    if (code < 0 || code > 2)
-        code = 0;
-    item->setIcon(2, lights[code]);
-    item->setData(2, lightRole, code);
-}
-
 void quorvel::updateFavStatus()
 {
-    // Only rows whose light changes are touched: a long list answers a reply at once.
+    // Only rows whose light changes are redrawn: a long list answers a reply at once.
     for (int row = 0; row < ui.twFav->topLevelItemCount(); ++row) {
-        QTreeWidgetItem *item = ui.twFav->topLevelItem(row);
-        const int code = favStatus.value(item->text(1), 0);
-        if (item->data(2, lightRole).toInt() != code)
-            setFavLight(item, code);
+        auto *item = static_cast<FavouriteItem *>(ui.twFav->topLevelItem(row));
+        item->setLight(favStatus.value(item->id(), 0));
     }
 }
 

@@ -57,12 +57,10 @@ void TestColumnFit::sameWidthAsQtMeasure_data()
         << QStringList { "5", "1234", "98765432", "77", "123456" } << "ID" << 9;
     QTest::newRow("wide letters beat more of narrow ones")
         << QStringList { "iiiiiiiiii", "WWWW", "lllllll", "1111111" } << "ID" << 9;
-    QTest::newRow("many equal lengths, one wider glyph")
-        << (QStringList(40, QStringLiteral("1111")) << "1W11" << QStringList(40, "1111")) << "ID"
-        << 9;
+    QTest::newRow("many equal lengths, one wider glyph") << (QStringList(40, QStringLiteral("1111"))
+        << "1W11" << QStringList(40, "1111")) << "ID" << 9;
     QTest::newRow("beyond ASCII") << QStringList { "Анна", "1", "ЖЖЖЖЖ", "藤原" } << "ID" << 9;
-    QTest::newRow("header wider than every row") << QStringList { "1", "2" } << "Row number"
-                                                 << 9;
+    QTest::newRow("header wider than every row") << QStringList { "1", "2" } << "Row number" << 9;
     QTest::newRow("empty list") << QStringList() << "ID" << 9;
 }
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -54,6 +55,7 @@ private slots:
     void periodicCheckAsksInListOrder();
     void periodicCheckOffTurnsLightsBlue();
     void lightsForUnlistedUser();
+    void replyRedrawsOnlyItsRow();
     void statusButtonTurnsLightBlueThenAnswer();
 
 private:
@@ -464,6 +466,24 @@ void TestFavouritesList::lightsForUnlistedUser()
     QCOMPARE(light(0), lightImage("lightgray"));
     window->onStatusUpdate("60", true, false);
     QCOMPARE(light(0), lightImage("lightblue"));
+}
+
+void TestFavouritesList::replyRedrawsOnlyItsRow()
+{
+    makeWindow();
+    for (const char *id : { "81", "82", "83" })
+        add(id);
+    QSignalSpy redrawn(tree()->model(), &QAbstractItemModel::dataChanged);
+    window->onStatusUpdate("82", false, true);
+    QCOMPARE(redrawn.size(), 1);
+    QCOMPARE(redrawn.at(0).at(0).toModelIndex().row(), 1);
+    QCOMPARE(redrawn.at(0).at(1).toModelIndex().row(), 1);
+    QCOMPARE(light(0), lightImage("lightblue"));
+    QCOMPARE(light(1), lightImage("lightgreen"));
+    QCOMPARE(rows(1), QStringList({ "81", "82", "83" }));
+    // The same answer again changes nothing on screen.
+    window->onStatusUpdate("82", false, true);
+    QCOMPARE(redrawn.size(), 1);
 }
 
 void TestFavouritesList::statusButtonTurnsLightBlueThenAnswer()

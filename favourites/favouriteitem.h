@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QTreeWidgetItem>
+
+// One row of the favourites list: number, ID, and the name with its online light. The view
+// asks for texts and the light as it draws; nothing is stored as item data, so making a
+// row costs little more than the object (a list of thousands is made at every start).
+class FavouriteItem final : public QTreeWidgetItem {
+public:
+    // Light codes: 0 unknown (blue), 1 online (green), 2 offline (grey).
+    FavouriteItem(int number, const QString &id, const QString &name, int light);
+
+    QVariant data(int column, int role) const override;
+
+    const QString &id() const { return userId; }
+    int light() const { return lightCode; }
+    // Redraws the row when it is in a view; an unknown code shows as unknown.
+    void setLight(int code);
+
+private:
+    int number;
+    QString userId;
+    QString userName;
+    int lightCode = 0;
+};
