@@ -82,7 +82,9 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     ui.lBack->installEventFilter(mouseFilter);
     ui.twFav->resizeColumnToContents(0);
     ui.twFav->resizeColumnToContents(1);
-    trayIcon->show();
+    // The tray icon comes once the window is on screen (see paintEvent): it is a good part
+    // of start-up. Should the window never be drawn, it comes anyway: it is the way back.
+    QTimer::singleShot(1000, this, &quorvel::finishStart);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         availRect = screen->availableGeometry();
 

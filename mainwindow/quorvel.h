@@ -54,6 +54,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 public slots:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
@@ -70,6 +71,7 @@ public slots:
     void updatePos();
     void createActions();
     void createTrayIcon();
+    void finishStart();
     void setIcon();
     void loadSettings();
     void saveSettings();
@@ -117,7 +119,6 @@ private:
     void moveFav(int from, int to);
     // The selected favourite's light turns blue while it is asked about; its ID, or empty.
     QString markSelectedFavouriteWaiting();
-    static void setFavLight(QTreeWidgetItem *item, int code);
     QMessageBox::StandardButton askToSaveFav();
 
     int posX = 300;
@@ -140,6 +141,7 @@ private:
     bool favChanged = false;
     bool funcMode = false;
     bool quitRequested = false;
+    bool started = false;
     int onlineIndex = 0;
     ServiceHosts serviceHosts;
     UserInfoWidget userInfo;

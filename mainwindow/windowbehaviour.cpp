@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 void quorvel::updatePos()
@@ -30,6 +31,8 @@ void quorvel::updatePos()
 
 void quorvel::closeEvent(QCloseEvent *event)
 {
+    // Closed before the tray icon came: it comes now, and the window goes to it.
+    finishStart();
     if (quitRequested || !trayIcon->isVisible()) {
         event->accept();
         return;
@@ -46,6 +49,21 @@ void quorvel::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (prefs.infoVisible && !userInfo.isVisible())
         userInfo.showNormal();
+}
+
+void quorvel::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (!started) // right after this first picture reaches the screen
+        QTimer::singleShot(0, this, &quorvel::finishStart);
+}
+
+void quorvel::finishStart()
+{
+    if (started)
+        return;
+    started = true;
+    trayIcon->show();
 }
 
 void quorvel::onbClose()

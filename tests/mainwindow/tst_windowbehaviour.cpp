@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,6 +38,7 @@ private slots:
     void mouseFilter_data();
     void mouseFilter();
     void dragStopsAtLeftEdge();
+    void trayIconFollowsFirstPicture();
     void closeRequestHidesToTray();
     void exitEntryLetsWindowClose();
     void closeButton_data();
@@ -191,6 +193,33 @@ void TestWindowBehaviour::dragStopsAtLeftEdge()
     sendMouse(back, QEvent::MouseButtonRelease, { 40, 20 }, Qt::LeftButton);
     moveTo(start);
     QCOMPARE(window.pos(), QPoint(10, 200));
+}
+
+void TestWindowBehaviour::trayIconFollowsFirstPicture()
+{
+    {
+        quorvel window;
+        const auto *tray = window.findChild<QSystemTrayIcon *>();
+        QVERIFY(tray);
+        QVERIFY(!tray->isVisible());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Well before the one-second fallback below.
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 500);
+    }
+    {
+        // A window that is never drawn still gets its way back.
+        quorvel window;
+        const auto *tray = window.findChild<QSystemTrayIcon *>();
+        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 3000);
+    }
+    {
+        // Closed before its icon came: hidden to the tray all the same.
+        quorvel window;
+        window.show();
+        QVERIFY(!window.close());
+        QVERIFY(window.findChild<QSystemTrayIcon *>()->isVisible());
+    }
 }
 
 void TestWindowBehaviour::closeRequestHidesToTray()
