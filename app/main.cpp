@@ -1,3 +1,4 @@
+#include "app/fontwarmup.h"
 #include "app/language.h"
 #include "app/singleinstance.h"
 #include "mainwindow/preferences.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    FontWarmUp fonts;
     QApplication app(argc, argv);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Quorvel lives in the tray; say so rather than vanish like a crash.
@@ -49,6 +51,7 @@ int main(int argc, char *argv[])
         app.installTranslator(&qtTranslator);
 
     installAuthorizationMessage();
+    fonts.finish();
     quorvel window;
     window.show();
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &quorvel::showWins);
