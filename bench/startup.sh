@@ -23,41 +23,55 @@ measure() {
     echo "$(( (end - start) / 1000000 )) $rss"
 }
 
-# The fastest run's time (other load on the machine only ever adds), and the median memory.
-series() {
-    local title="$1"; shift
-    local times=() mems=()
-    for _ in $(seq "$runs"); do
-        read -r t m < <(measure "$title" "$@")
-        times+=("$t"); mems+=("$m")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk 'NR == 1 {printf "%d ", $1}'
-    printf '%s\n' "${mems[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%d\n", a[int((NR+1)/2)]}'
-}
-
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$XDG_CONFIG_HOME/nadrix"
 printf '[General]\nownlogin=false\nuseinfo=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true --transparent false &
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true \
+    --transparent false >/dev/null 2>&1 &
 tray=$!
 sleep 1
 
-read -r bare_ms bare_kb < <(series "Bare window" "$build/bin/bare_window")
-echo "bare window: ${bare_ms} ms, ${bare_kb} KiB"
-read -r mod_ms mod_kb < <(series "Bare window" "$build/bin/bare_window_modules")
-awk -v ms="$mod_ms" -v kb="$mod_kb" -v bms="$bare_ms" -v bkb="$bare_kb" \
-    'BEGIN {printf "bare window with Network and Core5Compat linked: %d ms (%.2fx), %d KiB (%.2fx)\n", ms, ms/bms, kb, kb/bkb}'
-for count in 0 1000 10000; do
+counts=(0 1000 10000)
+for count in "${counts[@]}"; do
     dir="$work/q$count"
     mkdir -p "$dir"
     cp "$build/bin/quorvel" "$dir/"
-    [ "$count" -gt 0 ] && QT_QPA_PLATFORM=offscreen "$build/bin/make_favourites" "$dir/quorvel.qvl" "$count"
-    cp "$dir/quorvel.qvl" "$dir/list.qvl" 2>/dev/null || true
-    read -r ms kb < <(series "Quorvel v0.2.3" "$dir/quorvel")
-    awk -v c="$count" -v ms="$ms" -v kb="$kb" -v bms="$bare_ms" -v bkb="$bare_kb" \
-        'BEGIN {printf "quorvel, %5d favourites: %d ms (%.2fx), %d KiB (%.2fx)\n", c, ms, ms/bms, kb, kb/bkb}'
-    # Each exit writes the list back: start from the same file every run.
-    [ -f "$dir/list.qvl" ] && cp "$dir/list.qvl" "$dir/quorvel.qvl"
+    if [ "$count" -gt 0 ]; then
+        QT_QPA_PLATFORM=offscreen "$build/bin/make_favourites" "$dir/list.qvl" "$count"
+    fi
+done
+
+# The programs take turns, so a slow spell of the machine falls on all of them alike.
+names=(bare modules "${counts[@]/#/q}")
+for _ in $(seq "$runs"); do
+    measure "Bare window" "$build/bin/bare_window" >>"$work/bare.txt"
+    measure "Bare window" "$build/bin/bare_window_modules" >>"$work/modules.txt"
+    for count in "${counts[@]}"; do
+        dir="$work/q$count"
+        # Each exit writes the list back: start from the same file every run.
+        [ -f "$dir/list.qvl" ] && cp "$dir/list.qvl" "$dir/quorvel.qvl"
+        measure "Quorvel v0.2.3" "$dir/quorvel" >>"$work/q$count.txt"
+    done
 done
 kill $tray
+
+# The fastest run (other load on the machine only ever adds to a time), the median run, and
+# the median memory; each next to the bare window's.
+stats() { sort -n -k1,1 "$work/$1.txt" | awk '{t[NR]=$1} END {print t[1], t[int((NR+1)/2)]}'
+          sort -n -k2,2 "$work/$1.txt" | awk '{m[NR]=$2} END {print m[int((NR+1)/2)]}'; }
+read -r bare_min bare_med < <(stats bare | head -1)
+bare_kb=$(stats bare | tail -1)
+printf '%-34s %14s %14s %18s\n' "program ($runs runs each)" "fastest" "median" "memory"
+for name in "${names[@]}"; do
+    read -r tmin tmed < <(stats "$name" | head -1)
+    kb=$(stats "$name" | tail -1)
+    case $name in
+        bare) label="bare window" ;;
+        modules) label="bare window + Network, Core5Compat" ;;
+        *) label="quorvel, ${name#q} favourites" ;;
+    esac
+    awk -v l="$label" -v a="$tmin" -v b="$tmed" -v k="$kb" -v ba="$bare_min" -v bb="$bare_med" \
+        -v bk="$bare_kb" 'BEGIN {printf "%-34s %4d ms %5.2fx %4d ms %5.2fx %6.1f MiB %5.2fx\n",
+        l, a, a/ba, b, b/bb, k/1024, k/bk}'
+done
