@@ -6,23 +6,28 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <limits>
+
 namespace {
 
 const QString fileHeader = QStringLiteral("Nadrix1");
 // A picture no user has; past it the bytes are not read as one.
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
 
-// Walks the file's bytes in memory: a list of thousands of users is read in one go rather
-// than in several small device reads per record. Every short read takes what is left and
+// How much of the file is read at a time: a list of thousands of users passes through one
+// small buffer rather than being held whole beside the records made from it.
+constexpr qint64 readStep = 256 * 1024;
+
+// Reads records from a device through that buffer. Every short read takes what is left and
 // fails, as the data stream the file was written with does.
 class RecordReader {
 public:
-    explicit RecordReader(const QByteArray &bytes)
-        : data(bytes)
+    explicit RecordReader(QIODevice *device)
+        : device(device)
     {
     }
 
-    bool atEnd() const { return pos >= data.size(); }
+    bool atEnd() { return !fill(1); }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
     // then UTF-16 big-endian. A damaged field reads as a null string.
@@ -41,7 +46,7 @@ public:
             return {};
         const qsizetype length = bytes / 2;
         QString text(length, Qt::Uninitialized);
-        qFromBigEndian<char16_t>(data.constData() + pos - bytes, length, text.data());
+        qFromBigEndian<char16_t>(at(pos - bytes), length, text.data());
         return text;
     }
 
@@ -51,7 +56,8 @@ public:
         quint32 marker = 0;
         if (!readUInt32(&marker) || marker == 0)
             return {};
-        const QByteArray head = data.mid(pos, 8);
+        fill(8);
+        const QByteArray head = buffer.mid(pos, 8);
         // A PNG cut short inside its signature is still a PNG cut short.
         if (isPng(head) || (head.size() < 8 && !head.isEmpty() && pngSignature().startsWith(head)))
             return Avatar::fromEncoded(readPngBytes());
@@ -59,11 +65,38 @@ public:
     }
 
 private:
+    const char *at(qsizetype offset) const { return buffer.constData() + offset; }
+
+    // Makes count bytes from the read position available in the buffer; false when the
+    // device ends first, with all it had in the buffer.
+    bool fill(qint64 count)
+    {
+        if (buffer.size() - pos >= count)
+            return true;
+        // What has been read goes, but for a picture still being read.
+        const qsizetype done = kept >= 0 ? kept : pos;
+        buffer.remove(0, done);
+        pos -= done;
+        if (kept >= 0)
+            kept = 0;
+        // In steps, so a length field from a damaged file never allocates more than the
+        // file holds.
+        while (buffer.size() - pos < count) {
+            const qsizetype end = buffer.size();
+            buffer.resize(end + readStep);
+            const qint64 got = device->read(buffer.data() + end, readStep);
+            buffer.resize(end + std::max<qint64>(got, 0));
+            if (got <= 0)
+                return false;
+        }
+        return true;
+    }
+
     // Moves past count bytes; when fewer are left, past the end, and false.
     bool take(qint64 count)
     {
-        if (count > data.size() - pos) {
-            pos = data.size();
+        if (!fill(count)) {
+            pos = buffer.size();
             return false;
         }
         pos += count;
@@ -74,45 +107,56 @@ private:
     {
         if (!take(4))
             return false;
-        *value = qFromBigEndian<quint32>(data.constData() + pos - 4);
+        *value = qFromBigEndian<quint32>(at(pos - 4));
         return true;
     }
 
     // One PNG image, signature through IEND, as the bytes stand in the file.
     QByteArray readPngBytes()
     {
-        const qsizetype start = pos;
-        take(std::min<qint64>(8, data.size() - pos));
+        kept = pos;
+        QByteArray png;
+        take(std::min<qint64>(8, buffer.size() - pos));
         for (;;) {
             if (!take(8))
-                return {};
-            const quint32 length = qFromBigEndian<quint32>(data.constData() + pos - 8);
-            if (qint64(length) + 4 + (pos - start) > maxPictureBytes)
-                return {};
-            const bool last = QByteArrayView(data.constData() + pos - 4, 4) == "IEND";
+                break;
+            const quint32 length = qFromBigEndian<quint32>(at(pos - 8));
+            if (qint64(length) + 4 + (pos - kept) > maxPictureBytes)
+                break;
+            const bool last = QByteArrayView(at(pos - 4), 4) == "IEND";
             if (!take(qint64(length) + 4))
-                return {};
-            if (last)
-                return data.mid(start, pos - start);
+                break;
+            if (last) {
+                png = buffer.mid(kept, pos - kept);
+                break;
+            }
         }
+        kept = -1;
+        return png;
     }
 
     // Some other format: the image reader takes what it recognises, and the file goes on
-    // where it stopped.
+    // where it stopped. Rare enough (old lists) to take the rest of the file at once.
     Avatar readOtherPicture()
     {
-        QBuffer buffer;
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        buffer.seek(pos);
-        QImageReader reader(&buffer);
-        const QImage image = reader.read();
-        pos = buffer.pos();
+        fill(std::numeric_limits<qint64>::max());
+        QImage image;
+        {
+            QBuffer rest(&buffer);
+            rest.open(QIODevice::ReadOnly);
+            rest.seek(pos);
+            QImageReader reader(&rest);
+            image = reader.read();
+            pos = rest.pos();
+        }
         return image.isNull() ? Avatar() : Avatar(QPixmap::fromImage(image));
     }
 
-    const QByteArray &data;
+    QIODevice *device;
+    QByteArray buffer;
     qsizetype pos = 0;
+    // Where the picture being read starts in the buffer, or -1.
+    qsizetype kept = -1;
 };
 
 } // namespace
@@ -120,8 +164,7 @@ private:
 bool readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
 {
     records->clear();
-    const QByteArray bytes = device->readAll();
-    RecordReader in(bytes);
+    RecordReader in(device);
     if (in.readString() != fileHeader)
         return false;
     while (!in.atEnd()) {
