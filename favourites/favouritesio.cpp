@@ -21,15 +21,13 @@ void quorvel::loadFav(const QString &fname)
     favList.reserve(records.size());
     favNames.reserve(records.size());
     favAvatars.reserve(records.size());
-    HttpInfo *client = userInfo.client();
-    client->names.reserve(client->names.size() + records.size());
-    client->avatars.reserve(client->avatars.size() + records.size());
     for (const FavouriteRecord &record : std::as_const(records)) {
         favList.append(record.id);
         favNames.insert(record.id, record.name);
         favAvatars.insert(record.id, record.avatar);
-        client->addUser(record.id, record.name, record.avatar);
     }
+    // The client answers from these for users it has not looked up itself.
+    userInfo.client()->addUsers(favNames, favAvatars);
     updateFav();
 }
 

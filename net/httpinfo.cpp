@@ -65,6 +65,23 @@ void HttpInfo::addUser(const QString &id, const QString &name, const Avatar &ava
     avatars.insert(id, avatar);
 }
 
+void HttpInfo::addUsers(
+    const QHash<QString, QString> &userNames, const QHash<QString, Avatar> &userAvatars)
+{
+    if (names.isEmpty()) {
+        names = userNames;
+    } else {
+        for (auto it = userNames.cbegin(); it != userNames.cend(); ++it)
+            names.insert(it.key(), it.value());
+    }
+    if (avatars.isEmpty()) {
+        avatars = userAvatars;
+    } else {
+        for (auto it = userAvatars.cbegin(); it != userAvatars.cend(); ++it)
+            avatars.insert(it.key(), it.value());
+    }
+}
+
 void HttpInfo::abortRequest()
 {
     // Set first: the engine reports the aborted request from within abort().

@@ -46,6 +46,7 @@ private slots:
     void newRequestSupersedesOne();
     void emptyIdAbortsNothing();
     void statusOnlyKeepsCacheAndAsksNoAvatar();
+    void addUsersJoinsTheCaches();
     void fullRefresh_data();
     void fullRefresh();
     void fullRefreshDropsCacheBeforeSending();
@@ -251,6 +252,26 @@ void TestHttpInfo::emptyIdAbortsNothing()
     client->requestInfo({}, false, false, {}, {});
     QTRY_COMPARE(events, QStringList { "nameReceived 111" });
     QCOMPARE(info->requests().size(), 1);
+}
+
+void TestHttpInfo::addUsersJoinsTheCaches()
+{
+    QPixmap picture(4, 4);
+    picture.fill(Qt::blue);
+    QHash<QString, QString> names { { "1", "One" } };
+    QHash<QString, Avatar> avatars { { "1", Avatar(picture) } };
+    client->addUsers(names, avatars);
+    names.insert("9", "Not added");
+    QCOMPARE(client->names, (QHash<QString, QString> { { "1", "One" } }));
+    QCOMPARE(client->avatars.value("1").pixmap().cacheKey(), picture.cacheKey());
+
+    // Into caches that hold users already: listed ones are replaced, the others kept.
+    client->addUser("2", "Two", {});
+    client->addUsers({ { "1", "Uno" }, { "3", "Three" } }, { { "3", Avatar() } });
+    QCOMPARE(client->names,
+        (QHash<QString, QString> { { "1", "Uno" }, { "2", "Two" }, { "3", "Three" } }));
+    QCOMPARE(client->avatars.keys().size(), 3);
+    QCOMPARE(client->avatars.value("1").pixmap().cacheKey(), picture.cacheKey());
 }
 
 void TestHttpInfo::statusOnlyKeepsCacheAndAsksNoAvatar()
