@@ -95,7 +95,7 @@ void AboutForm::createCloseButton(QWidget *window)
     bClose->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bClose->setMinimumSize(30, 30);
     bClose->setMaximumSize(30, 30);
-    bClose->setIcon(QIcon(QStringLiteral(":/images/btn_close.png")));
+    bClose->setIcon(loadIcon(QStringLiteral(":/images/btn_close.png")));
     bClose->setIconSize(QSize(30, 31));
     bClose->setFlat(true);
     bClose->setDefault(true);

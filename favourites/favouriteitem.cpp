@@ -1,5 +1,7 @@
 #include "favourites/favouriteitem.h"
 
+#include "resources/picture.h"
+
 #include <QIcon>
 
 namespace {
@@ -11,9 +13,9 @@ int knownLight(int code)
 
 const QIcon &lightIcon(int code)
 {
-    static const QIcon lights[] = { QIcon(QStringLiteral(":/images/lightblue.png")),
-        QIcon(QStringLiteral(":/images/lightgreen.png")),
-        QIcon(QStringLiteral(":/images/lightgray.png")) };
+    static const QIcon lights[] = { loadIcon(QStringLiteral(":/images/lightblue.png")),
+        loadIcon(QStringLiteral(":/images/lightgreen.png")),
+        loadIcon(QStringLiteral(":/images/lightgray.png")) };
     return lights[code];
 }
 

@@ -2,6 +2,7 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"
 #include "mainwindow/quorvel.h"
+#include "resources/picture.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -47,7 +48,7 @@ void quorvel::onTimer()
 void quorvel::onbFunc()
 {
     funcMode = ui.bFunc->isChecked();
-    ui.bFunc->setIcon(QIcon(funcMode ? QStringLiteral(":/images/btn_funcpressed.png")
+    ui.bFunc->setIcon(loadIcon(funcMode ? QStringLiteral(":/images/btn_funcpressed.png")
                                      : QStringLiteral(":/images/btn_func.png")));
     showLinks();
 }
@@ -62,7 +63,7 @@ void quorvel::showLinks()
         const LinkRow &row = linkRow(LinkButton(i), funcMode);
         buttons[i]->setEnabled(has);
         buttons[i]->setToolTip(QCoreApplication::translate("quorvel", row.tooltip));
-        buttons[i]->setIcon(QIcon(QLatin1String(row.icon)));
+        buttons[i]->setIcon(loadIcon(QLatin1String(row.icon)));
     }
 }
 

@@ -49,7 +49,7 @@ QPushButton *iconButton(
     auto *button = new QPushButton(parent);
     button->setObjectName(QLatin1String(name));
     fixSize(button, geometry);
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(loadIcon(QLatin1String(icon)));
     button->setIconSize(iconSize);
     return button;
 }
@@ -83,7 +83,7 @@ QToolButton *linkButton(QWidget *parent, const char *name, int x, const char *ic
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(x, 95, 51, 51);
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(loadIcon(QLatin1String(icon)));
     button->setIconSize(iconSize);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     return button;
@@ -103,7 +103,7 @@ void quorvelClass::setupUi(QMainWindow *window)
     window->setMaximumSize(293, 337);
     window->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     window->setPalette(whitePalette(window->palette()));
-    window->setWindowIcon(QIcon(QStringLiteral(":/images/vkicon.png")));
+    window->setWindowIcon(loadIcon(QStringLiteral(":/images/vkicon.png")));
 
     centralWidget = new QWidget(window);
     centralWidget->setObjectName(QStringLiteral("centralWidget"));

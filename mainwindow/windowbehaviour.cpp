@@ -3,6 +3,7 @@
 #include "about/aboutwidget.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
+#include "resources/picture.h"
 
 #include "buildconfig.h"
 
@@ -108,12 +109,12 @@ void quorvel::iconActivated(QSystemTrayIcon::ActivationReason reason)
 
 void quorvel::createActions()
 {
-    openAction = new QAction(QIcon(QStringLiteral(":/images/vkicon.png")), tr("&Open"), this);
+    openAction = new QAction(loadIcon(QStringLiteral(":/images/vkicon.png")), tr("&Open"), this);
     connect(openAction, &QAction::triggered, this, &quorvel::showWins);
     settingsAction = new QAction(
-        QIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
+        loadIcon(QStringLiteral(":/images/btn_config.png")), tr("&Preferences..."), this);
     connect(settingsAction, &QAction::triggered, this, &quorvel::showSettings);
-    exitAction = new QAction(QIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
+    exitAction = new QAction(loadIcon(QStringLiteral(":/images/btn_close.png")), tr("&Exit"), this);
     connect(exitAction, &QAction::triggered, this, &quorvel::quitProgram);
 }
 

@@ -1,6 +1,7 @@
 #include "resources/picture.h"
 
 #include <QGuiApplication>
+#include <QHash>
 
 namespace {
 
@@ -33,4 +34,17 @@ QPixmap loadPicture(const QString &path, qreal devicePixelRatio)
 QPixmap loadPicture(const QString &path)
 {
     return loadPicture(path, qApp->devicePixelRatio());
+}
+
+QIcon loadIcon(const QString &path)
+{
+    // Icons are made on the GUI thread only. The density is part of the key: an icon made
+    // for one finds its "@2x" file or not.
+    static QHash<QString, QIcon> made;
+    const qreal ratio = qApp->devicePixelRatio();
+    const QString key = ratio > 1 ? path + QLatin1Char(' ') + QString::number(ratio) : path;
+    const auto known = made.constFind(key);
+    if (known != made.cend())
+        return *known;
+    return *made.insert(key, QIcon(path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -11,3 +12,8 @@ QPixmap loadPicture(const QString &path, qreal devicePixelRatio);
 
 // The same for the application's density (the highest of its screens).
 QPixmap loadPicture(const QString &path);
+
+// A compiled-in icon ("@2x" files included, as QIcon finds them), made once for each path:
+// Qt decodes an icon's pictures when it is made, and the same icons serve several buttons,
+// menus and windows.
+QIcon loadIcon(const QString &path);

@@ -1,5 +1,7 @@
 #include "settings/settingsform.h"
 
+#include "resources/picture.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -61,7 +63,7 @@ void SettingsForm::setupUi(QDialog *dialog)
     dialog->resize(410, 372);
     dialog->setMinimumSize(410, 359);
     dialog->setMaximumSize(1024, 768);
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/images/vkicon.png")));
+    dialog->setWindowIcon(loadIcon(QStringLiteral(":/images/vkicon.png")));
     dialog->setPalette(whitePalette(dialog->palette()));
     dialog->setModal(true);
 

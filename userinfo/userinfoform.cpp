@@ -1,5 +1,7 @@
 #include "userinfo/userinfoform.h"
 
+#include "resources/picture.h"
+
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
@@ -17,7 +19,7 @@ QPushButton *squareButton(QWidget *parent, const char *name, const char *icon)
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setMinimumSize(30, 30);
     button->setMaximumSize(30, 30);
-    button->setIcon(QIcon(QLatin1String(icon)));
+    button->setIcon(loadIcon(QLatin1String(icon)));
     button->setIconSize(QSize(20, 20));
     return button;
 }
@@ -43,7 +45,7 @@ void UserInfoForm::setupUi(QWidget *window)
         window->setObjectName(QStringLiteral("UserInfoForm"));
     window->resize(100, 108);
     window->setMinimumSize(100, 100);
-    window->setWindowIcon(QIcon(QStringLiteral(":/images/vkicon.png")));
+    window->setWindowIcon(loadIcon(QStringLiteral(":/images/vkicon.png")));
     QPalette palette = window->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         palette.setBrush(group, QPalette::Base, QColor(255, 255, 255));
