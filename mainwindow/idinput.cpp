@@ -49,7 +49,7 @@ void quorvel::onbFunc()
 {
     funcMode = ui.bFunc->isChecked();
     ui.bFunc->setIcon(loadIcon(funcMode ? QStringLiteral(":/images/btn_funcpressed.png")
-                                     : QStringLiteral(":/images/btn_func.png")));
+                                        : QStringLiteral(":/images/btn_func.png")));
     showLinks();
 }
 
