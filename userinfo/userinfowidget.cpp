@@ -20,7 +20,6 @@ UserInfoWidget::UserInfoWidget(QWidget *parent)
 
 UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , noPhoto(loadPicture(QStringLiteral(":/images/nophoto.png")))
 {
     ui.setupUi(this);
     userInfoWindow = this;
@@ -42,7 +41,6 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     ui.lName->installEventFilter(mouseFilter);
     ui.lPix->installEventFilter(mouseFilter);
 
-    avatar = noPhoto;
     updateView();
 
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -93,11 +91,14 @@ void UserInfoWidget::refreshView()
     resize(minimumSizeHint());
     layout()->activate();
 
+    if (!avatar && noPhoto.isNull())
+        noPhoto = loadPicture(QStringLiteral(":/images/nophoto.png"));
+    const QPixmap &shown = avatar ? *avatar : noPhoto;
     ui.lPix->clear();
     // Logical height: the no-photo picture may be a high-density one.
-    const int avatarHeight = qRound(avatar.deviceIndependentSize().height());
+    const int avatarHeight = qRound(shown.deviceIndependentSize().height());
     ui.lPix->setFixedHeight(avatarHeight);
-    ui.lPix->setPixmap(avatar);
+    ui.lPix->setPixmap(shown);
     setMinimumSize(
         minimumSizeHint().width(), ui.lName->height() + avatarHeight + ui.bRefresh->height() + 10);
     resize(minimumSizeHint());
@@ -108,7 +109,7 @@ void UserInfoWidget::clearShownUser()
     userName.clear();
     online = false;
     statusValid = false;
-    avatar = noPhoto;
+    avatar.reset();
 }
 
 void UserInfoWidget::setUser(const QString &id, bool useCache)

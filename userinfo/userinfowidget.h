@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
+
 class HttpInfo;
 class ServiceHosts;
 class UserMouseFilter;
@@ -61,9 +63,10 @@ private:
     bool dragging = false;
     HttpInfo *infoClient = nullptr;
     UserMouseFilter *mouseFilter = nullptr;
-    // Loaded once: every new user on show starts from it.
-    const QPixmap noPhoto;
-    QPixmap avatar;
+    // Loaded once, when first shown: every new user starts from it.
+    QPixmap noPhoto;
+    // The user's picture; none shows the no-photo picture.
+    std::optional<QPixmap> avatar;
     QString userName;
     QString userId;
     bool online = false;
