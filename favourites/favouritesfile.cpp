@@ -30,7 +30,8 @@ public:
     bool atEnd() { return !fill(1); }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
-    // then UTF-16 big-endian. A damaged field reads as a null string.
+    // then UTF-16 big-endian. A damaged field reads as a null string, a count cut short by
+    // the end of the file as an empty one: what the data stream gives for them.
     QString readString()
     {
         quint32 bytes = 0;
