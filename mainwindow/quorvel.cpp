@@ -24,6 +24,7 @@ quorvel *mainWindow = nullptr;
 namespace {
 const QString workingListFile = QStringLiteral("quorvel.qvl");
 QString workingListFolder;
+int trayIconFallback = 1000;
 } // namespace
 
 QString quorvel::workingListPath()
@@ -36,6 +37,11 @@ QString quorvel::workingListPath()
 void quorvel::setWorkingListFolder(const QString &folder)
 {
     workingListFolder = folder;
+}
+
+void quorvel::setTrayIconFallback(int milliseconds)
+{
+    trayIconFallback = milliseconds;
 }
 
 quorvel::quorvel(QWidget *parent, Qt::WindowFlags flags)
@@ -84,7 +90,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     ui.twFav->resizeColumnToContents(1);
     // The tray icon comes once the window is on screen (see paintEvent): it is a good part
     // of start-up. Should the window never be drawn, it comes anyway: it is the way back.
-    QTimer::singleShot(1000, this, &quorvel::finishStart);
+    QTimer::singleShot(trayIconFallback, this, &quorvel::finishStart);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         availRect = screen->availableGeometry();
 

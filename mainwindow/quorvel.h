@@ -39,6 +39,8 @@ public:
     // Where the working list "quorvel.qvl" lives: beside the program, unless a test moved it.
     static QString workingListPath();
     static void setWorkingListFolder(const QString &folder);
+    // How long a window that is never drawn waits for its tray icon (1 s); tests change it.
+    static void setTrayIconFallback(int milliseconds);
 
     const Preferences &preferences() const { return prefs; }
     bool isOnlineTimerActive() const { return onlineTimer.isActive(); }

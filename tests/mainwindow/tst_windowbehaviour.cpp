@@ -73,6 +73,7 @@ void TestWindowBehaviour::init()
 
 void TestWindowBehaviour::cleanup()
 {
+    quorvel::setTrayIconFallback(1000);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     config.reset();
 }
@@ -198,20 +199,15 @@ void TestWindowBehaviour::dragStopsAtLeftEdge()
 void TestWindowBehaviour::trayIconFollowsFirstPicture()
 {
     {
+        // Only the window's first picture can bring the icon here.
+        quorvel::setTrayIconFallback(60 * 60 * 1000);
         quorvel window;
         const auto *tray = window.findChild<QSystemTrayIcon *>();
         QVERIFY(tray);
         QVERIFY(!tray->isVisible());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        // Well before the one-second fallback below.
-        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 500);
-    }
-    {
-        // A window that is never drawn still gets its way back.
-        quorvel window;
-        const auto *tray = window.findChild<QSystemTrayIcon *>();
-        QTRY_VERIFY_WITH_TIMEOUT(tray->isVisible(), 3000);
+        QTRY_VERIFY(tray->isVisible());
     }
     {
         // Closed before its icon came: hidden to the tray all the same.
@@ -219,6 +215,13 @@ void TestWindowBehaviour::trayIconFollowsFirstPicture()
         window.show();
         QVERIFY(!window.close());
         QVERIFY(window.findChild<QSystemTrayIcon *>()->isVisible());
+    }
+    {
+        // A window that is never drawn still gets its way back.
+        quorvel::setTrayIconFallback(50);
+        quorvel window;
+        const auto *tray = window.findChild<QSystemTrayIcon *>();
+        QTRY_VERIFY(tray->isVisible());
     }
 }
 
