@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 const QByteArray header = QByteArray::fromHex("0000000E004E00610064007200690078"
@@ -63,6 +67,7 @@ private slots:
     void roundTripWithPictures();
     void pngBytesKeptAsTheyAre();
     void otherPictureFormatBecomesPng();
+    void cutShortPictureLeavesNoOldMemory();
     void foreignFiles_data();
     void foreignFiles();
     void truncatedAtEveryByte();
@@ -161,6 +166,41 @@ void TestFavouritesFile::otherPictureFormatBecomesPng()
         picture.toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(records[1].name, QStringLiteral("Six"));
     QVERIFY(isPng(records[0].avatar.png()));
+}
+
+void TestFavouritesFile::cutShortPictureLeavesNoOldMemory()
+{
+    QImage picture(100, 134, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "BMP"));
+    // A few rows of the picture, then the file ends.
+    const QByteArray bytes = header + utf16String("5") + utf16String("Five")
+        + QByteArray::fromHex("00000001") + bmp.left(2000);
+
+#ifdef __GLIBC__
+    // Fresh memory comes filled with a pattern, so rows nobody wrote cannot pass for blank.
+    mallopt(M_PERTURB, 0x5a);
+#endif
+    const QList<FavouriteRecord> records = readList(bytes);
+#ifdef __GLIBC__
+    mallopt(M_PERTURB, 0);
+#endif
+    QCOMPARE(records.size(), 1);
+    const QImage shown = records[0].avatar.pixmap().toImage();
+    QCOMPARE(shown.size(), picture.size());
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            red += pixel == qRgb(255, 0, 0);
+            QVERIFY2(pixel == qRgb(255, 0, 0) || pixel == qRgb(0, 0, 0),
+                qPrintable(QString("%1,%2: %3").arg(x).arg(y).arg(pixel, 8, 16)));
+        }
+    }
+    QVERIFY(red > 0);
 }
 
 void TestFavouritesFile::foreignFiles_data()
