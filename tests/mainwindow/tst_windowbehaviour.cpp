@@ -323,7 +323,6 @@ void TestWindowBehaviour::aboutMenuIsRebuilt()
     QPointer<QMenu> old(first);
     window.onbAbout();
     QVERIFY(old.isNull());
-    first->deleteLater();
 }
 
 void TestWindowBehaviour::favouritesFontFromStore()
