@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QImageReader>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -13,23 +12,6 @@ namespace {
 const QString fileHeader = QStringLiteral("Nadrix1");
 // A picture no user has; past it the bytes are not read as one.
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
-
-// Qt's readers leave the rows a cut-short picture lacks as they found the memory: a BMP cut
-// short shows, and would be saved with, whatever an earlier allocation held there. Decoding it
-// again into a blank picture of its own size and format makes those rows blank.
-QImage withBlankGaps(const QByteArray &bytes, qsizetype start, const QImage &decoded)
-{
-    QImage blank(decoded.size(), decoded.format());
-    if (blank.isNull())
-        return decoded;
-    blank.fill(0);
-    QBuffer again;
-    again.setData(bytes);
-    again.open(QIODevice::ReadOnly);
-    again.seek(start);
-    QImageReader reader(&again);
-    return reader.read(&blank) && blank.size() == decoded.size() ? blank : decoded;
-}
 
 // How much of the file is read at a time: a list of thousands of users passes through one
 // small buffer rather than being held whole beside the records made from it.
@@ -158,19 +140,12 @@ private:
     Avatar readOtherPicture()
     {
         fill(std::numeric_limits<qint64>::max());
-        const qsizetype start = pos;
-        QImage image;
-        {
-            QBuffer rest(&buffer);
-            rest.open(QIODevice::ReadOnly);
-            rest.seek(pos);
-            QImageReader reader(&rest);
-            image = reader.read();
-            pos = rest.pos();
-        }
-        if (image.isNull())
-            return {};
-        return Avatar(QPixmap::fromImage(withBlankGaps(buffer, start, image)));
+        QBuffer rest(&buffer);
+        rest.open(QIODevice::ReadOnly);
+        rest.seek(pos);
+        const QImage image = ::readPicture(&rest);
+        pos = rest.pos();
+        return image.isNull() ? Avatar() : Avatar(QPixmap::fromImage(image));
     }
 
     QIODevice *device;

@@ -1,6 +1,7 @@
 #include "net/avatar.h"
 
 #include <QBuffer>
+#include <QImageReader>
 
 QByteArray pngSignature()
 {
@@ -10,6 +11,24 @@ QByteArray pngSignature()
 bool isPng(const QByteArray &data)
 {
     return data.startsWith(pngSignature());
+}
+
+QImage readPicture(QIODevice *device)
+{
+    const qint64 start = device->pos();
+    QImage image = QImageReader(device).read();
+    if (image.isNull() || device->isSequential())
+        return image;
+    // Decoded again into a blank picture of the size and format the first pass found.
+    QImage blank(image.size(), image.format());
+    if (blank.isNull())
+        return image;
+    blank.fill(0);
+    const qint64 end = device->pos();
+    device->seek(start);
+    const bool again = QImageReader(device).read(&blank) && blank.size() == image.size();
+    device->seek(end);
+    return again ? blank : image;
 }
 
 Avatar::Avatar(const QPixmap &pixmap)
@@ -39,7 +58,10 @@ QPixmap Avatar::pixmap() const
         return {};
     if (!state->decodeTried) {
         state->decodeTried = true;
-        state->decoded.loadFromData(state->encoded);
+        QBuffer buffer;
+        buffer.setData(state->encoded);
+        buffer.open(QIODevice::ReadOnly);
+        state->decoded = QPixmap::fromImage(readPicture(&buffer));
     }
     return state->decoded;
 }

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPixmap>
 
 #include <memory>
 
 // A user's picture. Pictures read from a favourites file stay encoded until something
 // shows them, so a list of thousands of users starts as fast as an empty one.
-class Avatar
-{
+class Avatar {
 public:
     Avatar() = default;
     Avatar(const QPixmap &pixmap); // NOLINT: a decoded picture is an avatar as it stands
@@ -23,8 +23,7 @@ public:
     QByteArray png() const;
 
 private:
-    struct State
-    {
+    struct State {
         QByteArray encoded;
         mutable QByteArray png;
         mutable QPixmap decoded;
@@ -32,6 +31,12 @@ private:
     };
     std::shared_ptr<const State> state;
 };
+
+// Reads one picture in any format Qt knows from the device's position, leaving the device
+// where the image reader stopped. Qt's readers report success for a picture cut short and
+// leave the rows it lacks as they found the memory (a BMP shows whatever an earlier
+// allocation held there); those rows come out blank.
+QImage readPicture(QIODevice *device);
 
 QByteArray pngSignature();
 // True when the bytes begin with the PNG signature.

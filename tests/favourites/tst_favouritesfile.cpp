@@ -67,6 +67,7 @@ private slots:
     void roundTripWithPictures();
     void pngBytesKeptAsTheyAre();
     void otherPictureFormatBecomesPng();
+    void cutShortPictureLeavesNoOldMemory_data();
     void cutShortPictureLeavesNoOldMemory();
     void foreignFiles_data();
     void foreignFiles();
@@ -168,28 +169,37 @@ void TestFavouritesFile::otherPictureFormatBecomesPng()
     QVERIFY(isPng(records[0].avatar.png()));
 }
 
+void TestFavouritesFile::cutShortPictureLeavesNoOldMemory_data()
+{
+    QTest::addColumn<bool>("inList");
+    QTest::newRow("in a list file") << true;
+    QTest::newRow("as received (kept encoded)") << false;
+}
+
 void TestFavouritesFile::cutShortPictureLeavesNoOldMemory()
 {
+    QFETCH(bool, inList);
     QImage picture(100, 134, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray bmp;
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(picture.save(&buffer, "BMP"));
-    // A few rows of the picture, then the file ends.
-    const QByteArray bytes = header + utf16String("5") + utf16String("Five")
-        + QByteArray::fromHex("00000001") + bmp.left(2000);
+    // A few rows of the picture, then the bytes end.
+    const QByteArray cut = bmp.left(2000);
+    const QByteArray bytes
+        = header + utf16String("5") + utf16String("Five") + QByteArray::fromHex("00000001") + cut;
 
 #ifdef __GLIBC__
     // Fresh memory comes filled with a pattern, so rows nobody wrote cannot pass for blank.
     mallopt(M_PERTURB, 0x5a);
 #endif
-    const QList<FavouriteRecord> records = readList(bytes);
+    const QList<FavouriteRecord> records = inList ? readList(bytes) : QList<FavouriteRecord>();
+    const QImage shown
+        = (inList ? records.value(0).avatar : Avatar::fromEncoded(cut)).pixmap().toImage();
 #ifdef __GLIBC__
     mallopt(M_PERTURB, 0);
 #endif
-    QCOMPARE(records.size(), 1);
-    const QImage shown = records[0].avatar.pixmap().toImage();
     QCOMPARE(shown.size(), picture.size());
     int red = 0;
     for (int y = 0; y < shown.height(); ++y) {
