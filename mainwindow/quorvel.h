@@ -112,7 +112,6 @@ public slots:
     void saveEverything();
 
 private:
-    void construct();
     void openLink(int button);
     void applyStayOnTop(QWidget *window);
     void passLoginToUserInfo();

@@ -131,7 +131,7 @@ void quorvel::createTrayIcon()
 
 void quorvel::setIcon()
 {
-    const QIcon icon(QStringLiteral(":/images/vkicon.png"));
+    const QIcon icon = loadIcon(QStringLiteral(":/images/vkicon.png"));
     trayIcon->setIcon(icon);
     setWindowIcon(icon);
     trayIcon->setToolTip(tr("Quorvel ") + QLatin1String(BuildConfig::versionText));
