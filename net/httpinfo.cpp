@@ -68,18 +68,9 @@ void HttpInfo::addUser(const QString &id, const QString &name, const Avatar &ava
 void HttpInfo::addUsers(
     const QHash<QString, QString> &userNames, const QHash<QString, Avatar> &userAvatars)
 {
-    if (names.isEmpty()) {
-        names = userNames;
-    } else {
-        for (auto it = userNames.cbegin(); it != userNames.cend(); ++it)
-            names.insert(it.key(), it.value());
-    }
-    if (avatars.isEmpty()) {
-        avatars = userAvatars;
-    } else {
-        for (auto it = userAvatars.cbegin(); it != userAvatars.cend(); ++it)
-            avatars.insert(it.key(), it.value());
-    }
+    // Into a cache that was never filled, QHash shares the table instead of copying it.
+    names.insert(userNames);
+    avatars.insert(userAvatars);
 }
 
 void HttpInfo::abortRequest()

@@ -33,8 +33,8 @@ public:
         const QString &password);
     void requestMultiStatus(const QStringList &idlist);
     void addUser(const QString &id, const QString &name, const Avatar &avatar);
-    // The same for a whole list. Into empty caches (a list loaded at start) the tables are
-    // shared rather than copied entry by entry.
+    // The same for a whole list. Into caches never filled (a list loaded at start) the tables
+    // are shared rather than copied entry by entry.
     void addUsers(
         const QHash<QString, QString> &userNames, const QHash<QString, Avatar> &userAvatars);
     void abortRequest();
