@@ -51,7 +51,7 @@ public:
     }
 
     // The marker, then a PNG image (or whatever picture the image reader recognises).
-    Avatar readPicture()
+    Avatar readAvatar()
     {
         quint32 marker = 0;
         if (!readUInt32(&marker) || marker == 0)
@@ -143,7 +143,7 @@ private:
         QBuffer rest(&buffer);
         rest.open(QIODevice::ReadOnly);
         rest.seek(pos);
-        const QImage image = ::readPicture(&rest);
+        const QImage image = readPicture(&rest);
         pos = rest.pos();
         return image.isNull() ? Avatar() : Avatar(QPixmap::fromImage(image));
     }
@@ -167,7 +167,7 @@ bool readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
         FavouriteRecord record;
         record.id = in.readString();
         record.name = in.readString();
-        record.avatar = in.readPicture();
+        record.avatar = in.readAvatar();
         records->append(record);
     }
     return true;
