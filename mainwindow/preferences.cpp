@@ -43,7 +43,7 @@ constexpr double maxPointSize = 96;
 std::unique_ptr<QSettings> openSettingsStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("nadrix"), QStringLiteral("quorvel"));
+        QStringLiteral("nadrix"), QStringLiteral("quorvel"));
 }
 
 Preferences loadPreferences(QSettings &store)
@@ -66,8 +66,8 @@ Preferences loadPreferences(QSettings &store)
     }
     prefs.onlineStatusPeriod
         = std::clamp(prefs.onlineStatusPeriod, minOnlinePeriod, maxOnlinePeriod);
-    prefs.userLogin = unscrambleLogin(store.value(QStringLiteral("ul"), QString()).toString());
-    prefs.userPassword = unscrambleLogin(store.value(QStringLiteral("up"), QString()).toString());
+    prefs.userLogin = loginFromStore(store.value(QStringLiteral("ul"), QString()));
+    prefs.userPassword = loginFromStore(store.value(QStringLiteral("up"), QString()));
     prefs.language = readLanguage(store);
     return prefs;
 }
@@ -87,9 +87,9 @@ void savePreferences(QSettings &store, const Preferences &prefs)
             },
             key.field);
     }
-    store.setValue(QStringLiteral("ul"), scrambleLogin(prefs.userLogin));
-    store.setValue(
-        QStringLiteral("up"), prefs.storePass ? scrambleLogin(prefs.userPassword) : QString());
+    store.setValue(QStringLiteral("ul"), storedLogin(prefs.userLogin));
+    store.setValue(QStringLiteral("up"),
+        prefs.storePass ? storedLogin(prefs.userPassword) : QVariant(QString()));
     store.setValue(QStringLiteral("language"), int(prefs.language));
 }
 

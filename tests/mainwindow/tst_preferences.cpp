@@ -7,6 +7,27 @@
 #include <QSettings>
 #include <QTest>
 
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// QSettings keeps what it wrote in a cache of its own for the whole process; moving the
+// file's time back makes the next store object read the file again, as the next start does.
+std::unique_ptr<QSettings> storeAsNextStartReadsIt(const TempConfig &config)
+{
+    QFile file(config.settingsFile());
+    if (file.open(QIODevice::ReadWrite)) {
+        file.setFileTime(file.fileTime(QFileDevice::FileModificationTime).addSecs(-3600),
+            QFileDevice::FileModificationTime);
+    }
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+}
+
+} // namespace
+
 class TestPreferences : public QObject {
     Q_OBJECT
 
@@ -16,6 +37,10 @@ private slots:
     void passwordOnlyWhenStored();
     void scramblingRoundTripsEveryCodeUnit();
     void scrambledKnownValue();
+    void loginSurvivesRestarts_data();
+    void loginSurvivesRestarts();
+    void loginWrittenByEarlierVersions_data();
+    void loginWrittenByEarlierVersions();
     void editedFile_data();
     void editedFile();
     void pointSize_data();
@@ -113,8 +138,7 @@ void TestPreferences::scramblingRoundTripsEveryCodeUnit()
         p.storePass = true;
         savePreferences(s, p);
     }
-    QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
-    const Preferences loaded = loadPreferences(s);
+    const Preferences loaded = loadPreferences(*storeAsNextStartReadsIt(config));
     QVERIFY(loaded.userLogin == all);
     QVERIFY(loaded.userPassword == all);
     QVERIFY(scrambleLogin(QString()).isEmpty());
@@ -126,6 +150,96 @@ void TestPreferences::scrambledKnownValue()
     QCOMPARE(scrambleLogin(QString(QChar(u'a'))), QString(QChar(char16_t(0x5E77))));
     QCOMPARE(scrambleLogin(QString(QChar(char16_t(0)))), QString(QChar(char16_t(0xA1E8))));
     QCOMPARE(unscrambleLogin(QString(QChar(char16_t(0xA1E8)))), QString(QChar(char16_t(0))));
+}
+
+void TestPreferences::loginSurvivesRestarts_data()
+{
+    QTest::addColumn<QString>("text");
+    // Whether the stored value keeps the plain scrambled-text form earlier versions read.
+    QTest::addColumn<bool>("textForm");
+
+    QTest::newRow("latin") << "p@ss w0rd;=\"\\" << true;
+    QTest::newRow("cyrillic") << u"тайный пароль Ёё"_s << true;
+    QTest::newRow("cjk ideographs") << u"老师的花茶"_s << false;
+    QTest::newRow("cjk outside the surrogate range") << u"中文密码"_s << true;
+    QTest::newRow("japanese") << u"花見パスワード"_s << false;
+    QTest::newRow("korean") << u"비밀번호"_s << true;
+    QTest::newRow("emoji") << u"🔑😀🎉"_s << true;
+    QTest::newRow("emoji and ideograph") << u"🔑自由"_s << false;
+    QTest::newRow("arabic") << u"كلمة السر"_s << true;
+    QTest::newRow("hebrew and greek") << u"סיסמה κωδικός"_s << true;
+    QTest::newRow("devanagari") << u"पासवर्ड"_s << true;
+    QTest::newRow("edges of the range")
+        << QString(QChar(char16_t(0x8001))) + QChar(char16_t(0x8800)) << false;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void TestPreferences::loginSurvivesRestarts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, textForm);
+
+    TempConfig config;
+    Preferences p;
+    p.userLogin = text + u"@почта.рф"_s;
+    p.userPassword = text;
+    p.storePass = true;
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        savePreferences(s, p);
+    }
+    // Two starts and exits: each reads the file afresh and writes it back.
+    for (int start = 0; start < 2; ++start) {
+        const auto store = storeAsNextStartReadsIt(config);
+        const Preferences loaded = loadPreferences(*store);
+        QCOMPARE(loaded.userLogin, p.userLogin);
+        QCOMPARE(loaded.userPassword, p.userPassword);
+        savePreferences(*store, loaded);
+    }
+    const auto store = storeAsNextStartReadsIt(config);
+    QCOMPARE(store->value("up").typeId() == QMetaType::QString, textForm);
+    QFile file(config.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(text.isEmpty() || !file.readAll().contains(text.toUtf8()));
+}
+
+void TestPreferences::loginWrittenByEarlierVersions_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("password");
+
+    const auto line = [](const char *key, const QString &plain) {
+        return QByteArray(key) + '=' + scrambleLogin(plain).toUtf8() + '\n';
+    };
+    QTest::newRow("latin") << "[General]\n" + line("ul", "me@example.org") + line("up", "secret")
+                           << "me@example.org"
+                           << "secret";
+    QTest::newRow("cyrillic and emoji")
+        << "[General]\n" + line("ul", u"вася@почта.рф"_s) + line("up", u"пароль🔑"_s)
+        << u"вася@почта.рф"_s << u"пароль🔑"_s;
+    QTest::newRow("quoted, with escapes")
+        << QByteArray("[General]\nul=\"\\0\\x5e77\"\nup=\n") << QString(QChar(0x5E18)) + u'a' << "";
+    QTest::newRow("absent") << QByteArray("[General]\nX=1\n") << ""
+                            << "";
+}
+
+void TestPreferences::loginWrittenByEarlierVersions()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, login);
+    QFETCH(QString, password);
+
+    TempConfig config;
+    QDir().mkpath(config.path() + "/nadrix");
+    QFile file(config.settingsFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(ini);
+    file.close();
+
+    const Preferences loaded = loadPreferences(*storeAsNextStartReadsIt(config));
+    QCOMPARE(loaded.userLogin, login);
+    QCOMPARE(loaded.userPassword, password);
 }
 
 void TestPreferences::editedFile_data()
