@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QTranslator>
 
@@ -13,6 +14,15 @@ uint readLanguage(QSettings &store)
         = store.value(QStringLiteral("Installer Language"), QStringLiteral("1049")).toString()
         == QLatin1String("1049");
     return store.value(QStringLiteral("language"), russianInstaller ? 1u : 0u).toUInt();
+}
+
+void writeInstallerLanguage(QSettings &store, const QLocale &locale)
+{
+    const QString installerKey = QStringLiteral("Installer Language");
+    if (store.contains(installerKey) || store.contains(QStringLiteral("language")))
+        return;
+    const bool russian = locale.language() == QLocale::Russian;
+    store.setValue(installerKey, russian ? QStringLiteral("1049") : QStringLiteral("1033"));
 }
 
 QString translationFileName(uint language)

@@ -3,12 +3,18 @@
 #include <QString>
 #include <QStringList>
 
+class QLocale;
 class QSettings;
 class QTranslator;
 
 // The interface language: the stored "language", else Russian when the installer
 // left "1049" (or nothing) and English otherwise. 0 English, 1 Russian.
 uint readLanguage(QSettings &store);
+
+// Only the Windows installer writes "Installer Language". On a store with neither that key nor
+// "language", this writes what the installer would have chosen for the locale: "1049" for
+// Russian, "1033" for anything else.
+void writeInstallerLanguage(QSettings &store, const QLocale &locale);
 
 // "quorvel_en.qm", "quorvel_ru.qm", or empty for a language we have no file for.
 QString translationFileName(uint language);

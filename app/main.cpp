@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QSettings>
 #include <QSystemTrayIcon>
 #include <QTranslator>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     }
 
     const auto store = openSettingsStore();
+    writeInstallerLanguage(*store, QLocale::system());
     const uint language = readLanguage(*store);
     const QStringList folders
         = translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());

@@ -2,6 +2,8 @@
 #include "testsupport/tempconfig.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -14,6 +16,8 @@ class TestStartup : public QObject
 private slots:
     void languageChoice_data();
     void languageChoice();
+    void firstStartFollowsLocale_data();
+    void firstStartFollowsLocale();
     void translationFiles_data();
     void translationFiles();
     void translationFoundBesideProgram();
@@ -58,6 +62,53 @@ void TestStartup::languageChoice()
     }
     // A fresh store object reads the file back, as the next start does.
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    QCOMPARE(readLanguage(store), expected);
+}
+
+void TestStartup::firstStartFollowsLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QVariantMap>("stored");
+    QTest::addColumn<QString>("installer");
+    QTest::addColumn<uint>("expected");
+
+    const QVariantMap fresh;
+    QTest::newRow("Russian") << "ru_RU" << fresh << "1049" << 1u;
+    QTest::newRow("Russian in Ukraine") << "ru_UA" << fresh << "1049" << 1u;
+    QTest::newRow("English") << "en_US" << fresh << "1033" << 0u;
+    QTest::newRow("British") << "en_GB" << fresh << "1033" << 0u;
+    QTest::newRow("German") << "de_DE" << fresh << "1033" << 0u;
+    QTest::newRow("Ukrainian") << "uk_UA" << fresh << "1033" << 0u;
+    QTest::newRow("C locale") << "C" << fresh << "1033" << 0u;
+    QTest::newRow("installer's choice kept")
+        << "en_US" << QVariantMap { { "Installer Language", "1049" } } << "1049" << 1u;
+    QTest::newRow("stored language kept, nothing written")
+        << "ru_RU" << QVariantMap { { "language", 0 } } << "" << 0u;
+}
+
+void TestStartup::firstStartFollowsLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, installer);
+    QFETCH(uint, expected);
+
+    TempConfig config;
+    config.writeSettings(stored);
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+        writeInstallerLanguage(store, QLocale(locale));
+    }
+    QFile file(config.settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QCOMPARE(text.contains("Installer%20Language=" + installer.toLatin1()), !installer.isEmpty());
+    QCOMPARE(text.contains("Installer%20Language"), !installer.isEmpty());
+
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    // A second start finds the key and leaves it.
+    writeInstallerLanguage(store, QLocale(locale == "ru_RU" ? "en_US" : "ru_RU"));
+    QCOMPARE(store.value("Installer Language").toString(), installer);
     QCOMPARE(readLanguage(store), expected);
 }
 
