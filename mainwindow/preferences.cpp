@@ -43,7 +43,7 @@ constexpr double maxPointSize = 96;
 std::unique_ptr<QSettings> openSettingsStore()
 {
     return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-        QStringLiteral("nadrix"), QStringLiteral("quorvel"));
+                                       QStringLiteral("nadrix"), QStringLiteral("quorvel"));
 }
 
 Preferences loadPreferences(QSettings &store)
