@@ -1,4 +1,5 @@
 #include "datafiles.h"
+#include "loginthrottle.h"
 #include "sessionstore.h"
 
 #include <QBuffer>
@@ -6,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-// The data folder's file formats and the session store, without a server.
+// The data folder's file formats, the session store and the login throttle, without a server.
 class TestServiceData : public QObject {
     Q_OBJECT
 
@@ -18,6 +19,8 @@ private slots:
     void scheduleRepeats_data();
     void scheduleRepeats();
     void sessionsExpireAndStayBounded();
+    void loginLocksGrowAndEnd();
+    void loginThrottleStaysBounded();
 };
 
 void TestServiceData::readsUsers()
@@ -130,6 +133,52 @@ void TestServiceData::sessionsExpireAndStayBounded()
 
     SessionStore expiring(std::chrono::seconds(0));
     QVERIFY(!expiring.isValid(expiring.open()));
+}
+
+void TestServiceData::loginLocksGrowAndEnd()
+{
+    using namespace std::chrono_literals;
+    LoginThrottle throttle({ .allowedFailures = 3, .firstLock = 1000ms, .longestLock = 3500ms });
+    auto now = LoginThrottle::Clock::now();
+    for (int i = 0; i < 2; ++i)
+        throttle.recordFailure("Ann@Example.org", now);
+    QVERIFY(throttle.mayTry("ann@example.org", now));
+    throttle.recordFailure("ANN@example.org", now);
+    QVERIFY(!throttle.mayTry("ann@example.org", now));
+    QVERIFY(!throttle.mayTry("ann@example.org", now + 999ms));
+    QVERIFY(throttle.mayTry("bob@example.org", now));
+    QVERIFY(throttle.mayTry("ann@example.org", now + 1000ms));
+
+    // Each wrong login after the first lock doubles the next one, up to the longest.
+    for (const auto lock : { 2000ms, 3500ms, 3500ms }) {
+        now += 5s;
+        throttle.recordFailure("ann@example.org", now);
+        QVERIFY(!throttle.mayTry("ann@example.org", now + lock - 1ms));
+        QVERIFY(throttle.mayTry("ann@example.org", now + lock));
+    }
+
+    // A right login starts the count again.
+    throttle.recordSuccess("ann@example.org");
+    now += 5s;
+    throttle.recordFailure("ann@example.org", now);
+    QVERIFY(throttle.mayTry("ann@example.org", now));
+}
+
+void TestServiceData::loginThrottleStaysBounded()
+{
+    using namespace std::chrono_literals;
+    LoginThrottle throttle({ .allowedFailures = 1, .firstLock = 10s, .capacity = 2 });
+    const auto now = LoginThrottle::Clock::now();
+    throttle.recordFailure("locked@example.org", now);
+    throttle.recordFailure("a@example.org", now - 1h);
+    // Full: the record whose lock has ended makes room, the locked one stays.
+    throttle.recordFailure("b@example.org", now);
+    QVERIFY(!throttle.mayTry("locked@example.org", now));
+    QVERIFY(!throttle.mayTry("b@example.org", now));
+    // Full of locked e-mails: a new one goes uncounted, the locked ones stay locked.
+    throttle.recordFailure("c@example.org", now);
+    QVERIFY(throttle.mayTry("c@example.org", now));
+    QVERIFY(!throttle.mayTry("locked@example.org", now));
 }
 
 QTEST_GUILESS_MAIN(TestServiceData)

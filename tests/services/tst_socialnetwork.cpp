@@ -69,6 +69,13 @@ private slots:
     void login_data();
     void login();
     void loginForm();
+    void sessionIdsAreLongAndUnique();
+    void forgedHostIsIgnored_data();
+    void forgedHostIsIgnored();
+    void wrongLoginsLockTheEmail();
+    void lockEnds();
+    void logHidesPasswords_data();
+    void logHidesPasswords();
     void searchPage_data();
     void searchPage();
     void searchWithoutValidSession_data();
@@ -143,7 +150,9 @@ void TestSocialNetwork::login()
     QCOMPARE(cookies.size(), 3);
     QVERIFY(cookies.first().startsWith("qsid="));
     static const QRegularExpression attributes(
-        R"(^\w+=\w+; expires=\w{3}, \d\d \w{3} \d{4} \d\d:\d\d:\d\d GMT; path=/; domain=127\.0\.0\.1$)");
+        R"(^\w+=\w+; expires=\w{3}, \d\d \w{3} \d{4} )"
+        R"(\d\d:\d\d:\d\d GMT; path=/; domain=127\.0\.0\.1; )"
+        R"(HttpOnly; SameSite=Lax$)");
     for (const QByteArray &cookie : cookies)
         QVERIFY2(attributes.match(QString::fromLatin1(cookie)).hasMatch(), cookie.constData());
 }
@@ -153,6 +162,129 @@ void TestSocialNetwork::loginForm()
     const HttpAnswer answer = httpGet(services.socialUrl("/login.php"));
     QCOMPARE(answer.status, 200);
     QVERIFY(answer.body.contains("<form action=\"/login.php\""));
+}
+
+void TestSocialNetwork::sessionIdsAreLongAndUnique()
+{
+    static const QRegularExpression session(R"(^qsid=[0-9a-f]{32}$)");
+    QSet<QByteArray> seen;
+    for (int i = 0; i < 20; ++i) {
+        const QByteArray cookie = logIn(services).split(';').first();
+        QVERIFY2(session.match(QString::fromLatin1(cookie)).hasMatch(), cookie.constData());
+        seen.insert(cookie);
+    }
+    QCOMPARE(seen.size(), 20);
+}
+
+void TestSocialNetwork::forgedHostIsIgnored_data()
+{
+    QTest::addColumn<QByteArray>("host");
+
+    QTest::newRow("other name") << QByteArray("evil.example");
+    QTest::newRow("other name and port") << QByteArray("evil.example:8080");
+    QTest::newRow("other port") << QByteArray("127.0.0.1:1");
+}
+
+void TestSocialNetwork::forgedHostIsIgnored()
+{
+    QFETCH(QByteArray, host);
+
+    const QByteArray root = "http://" + services.socialAuthority().toLatin1() + '/';
+    const HttpAnswer accepted = httpGet(
+        services.socialUrl(loginQuery("demo@quorvel.local", "demo1234")), { { "Host", host } });
+    QCOMPARE(accepted.header("Location"), root);
+    QCOMPARE(accepted.setCookies().size(), 3);
+    for (const QByteArray &cookie : accepted.setCookies()) {
+        QVERIFY2(cookie.contains("; domain=127.0.0.1;"), cookie.constData());
+        QVERIFY(!cookie.contains("evil") && !cookie.contains(":1;"));
+    }
+    const HttpAnswer refused = httpGet(
+        services.socialUrl(loginQuery("demo@quorvel.local", "wrong")), { { "Host", host } });
+    QCOMPARE(refused.header("Location"), root + "login.php?m=1");
+    const HttpAnswer search = httpGet(services.socialUrl("/search.php?id=7"), { { "Host", host } });
+    QCOMPARE(search.header("Location"), root + "login.php?m=1");
+    const HttpAnswer page = httpGet(services.socialUrl("/search.php?id=7"),
+        { { "Host", host }, { "Cookie", cookieFieldFrom(accepted) } });
+    QCOMPARE(readSearchPage(fromCp1251(page.body)).avatar, root + "images/7.png");
+}
+
+void TestSocialNetwork::wrongLoginsLockTheEmail()
+{
+    ServicesProcess locking({ "--login-lock-ms", "600000" });
+    QVERIFY(locking.start());
+    const auto accepted = [&locking](const QString &email, const QString &password) {
+        const HttpAnswer answer = httpGet(locking.socialUrl(loginQuery(email, password)));
+        return answer.status == 302 && !answer.header("Location").contains("login.php")
+            && !answer.setCookies().isEmpty();
+    };
+    // A right login between wrong ones starts the count again.
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!accepted("demo@quorvel.local", "guess"));
+    QVERIFY(accepted("demo@quorvel.local", "demo1234"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!accepted(i % 2 ? "DEMO@quorvel.local" : "demo@quorvel.local", "guess"));
+    QVERIFY(accepted("demo@quorvel.local", "demo1234"));
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!accepted("demo@quorvel.local", "guess"));
+    // The fifth wrong login in a row locks the e-mail: even the right password is refused,
+    // answered exactly as a wrong one, while other e-mails log in as before.
+    QVERIFY(!accepted("demo@quorvel.local", "demo1234"));
+    QVERIFY(!accepted("Demo@Quorvel.Local", "demo1234"));
+    QVERIFY(accepted("ivan@quorvel.local", u"тайный пароль"_s));
+    const HttpAnswer locked
+        = httpGet(locking.socialUrl(loginQuery("demo@quorvel.local", "demo1234")));
+    const HttpAnswer wrong = httpGet(locking.socialUrl(loginQuery("nobody@quorvel.local", "x")));
+    QCOMPARE(locked.status, wrong.status);
+    QCOMPARE(locked.header("Location"), wrong.header("Location"));
+    QCOMPARE(locked.body, wrong.body);
+}
+
+void TestSocialNetwork::lockEnds()
+{
+    ServicesProcess shortLock({ "--login-failures", "2", "--login-lock-ms", "300" });
+    QVERIFY(shortLock.start());
+    const auto status = [&shortLock](const QString &password) {
+        const HttpAnswer answer
+            = httpGet(shortLock.socialUrl(loginQuery("demo@quorvel.local", password)));
+        return answer.header("Location").contains("login.php") ? "refused" : "accepted";
+    };
+    QCOMPARE(status("guess"), "refused");
+    QCOMPARE(status("guess"), "refused");
+    QCOMPARE(status("demo1234"), "refused");
+    QTRY_COMPARE_WITH_TIMEOUT(status("demo1234"), "accepted", 10000);
+}
+
+void TestSocialNetwork::logHidesPasswords_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QByteArray>("logged");
+
+    QTest::newRow("right login") << QByteArray(
+        "/login.php?email=demo%40quorvel.local&pass=demo1234&mark=1")
+                                 << QByteArray(
+                                        "/login.php?email=demo%40quorvel.local&pass=***&mark=1");
+    QTest::newRow("wrong login last")
+        << QByteArray("/login.php?mark=2&email=a%40b.c&pass=Secret%20Guess")
+        << QByteArray("/login.php?mark=2&email=a%40b.c&pass=***");
+    QTest::newRow("escaped key") << QByteArray("/login.php?mark=3&email=x&pa%73s=Secret")
+                                 << QByteArray("/login.php?mark=3&email=x&pa%73s=***");
+    QTest::newRow("repeated, on another page")
+        << QByteArray("/search.php?pass=Secret&mark=4&pass=Secret2")
+        << QByteArray("/search.php?pass=***&mark=4&pass=***");
+    QTest::newRow("other keys kept") << QByteArray("/login.php?mark=5&passport=1&pass")
+                                     << QByteArray("/login.php?mark=5&passport=1&pass");
+}
+
+void TestSocialNetwork::logHidesPasswords()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QByteArray, logged);
+
+    rawExchange(services.socialPort(),
+        "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QTRY_VERIFY(services.output().contains(" GET " + logged + ' '));
+    QVERIFY(!services.output().contains("demo1234"));
+    QVERIFY(!services.output().contains("Secret"));
 }
 
 void TestSocialNetwork::searchPage_data()

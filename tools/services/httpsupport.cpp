@@ -20,6 +20,30 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// The request line with the value of every "pass" parameter blanked out: a log must never
+// hold a password.
+std::string redacted(const std::string &target)
+{
+    const std::size_t query = target.find('?');
+    if (query == std::string::npos)
+        return target;
+    std::string out = target.substr(0, query + 1);
+    std::size_t start = query + 1;
+    while (true) {
+        const std::size_t end = std::min(target.find('&', start), target.size());
+        const std::string pair = target.substr(start, end - start);
+        const std::size_t equals = pair.find('=');
+        const QByteArray key
+            = QByteArray::fromPercentEncoding(QByteArray::fromStdString(pair.substr(0, equals)));
+        out += equals != std::string::npos && key == "pass" ? pair.substr(0, equals) + "=***"
+                                                            : pair;
+        if (end == target.size())
+            return out;
+        out += '&';
+        start = end + 1;
+    }
+}
+
 std::string printable(const std::string &text)
 {
     if (text.empty())
@@ -39,7 +63,7 @@ void logRequest(const std::string &label, const httplib::Request &req, const htt
     std::lock_guard lock(mutex);
     std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(),
         printable(req.remote_addr).c_str(), printable(req.method).c_str(),
-        printable(req.target).c_str(), res.status, res.body.size());
+        printable(redacted(req.target)).c_str(), res.status, res.body.size());
     std::fflush(stdout);
 }
 
@@ -122,21 +146,4 @@ QString HttpSupport::cookie(const httplib::Request &req, const QString &name)
         }
     }
     return {};
-}
-
-QString HttpSupport::authority(const httplib::Request &req, const QString &fallback)
-{
-    const QString host = QString::fromStdString(req.get_header_value("Host"));
-    const qsizetype colon = host.indexOf(QLatin1Char(':'));
-    const QStringView name = QStringView(host).left(colon < 0 ? host.size() : colon);
-    const QStringView port = colon < 0 ? QStringView() : QStringView(host).mid(colon + 1);
-    const bool plainName = !name.isEmpty() && name.size() <= 253
-        && std::all_of(name.begin(), name.end(), [](QChar c) {
-               return isAsciiDigit(c) || (c.toLatin1() >= 'a' && c.toLatin1() <= 'z')
-                   || (c.toLatin1() >= 'A' && c.toLatin1() <= 'Z') || c == '.' || c == '-';
-           });
-    const bool plainPort = colon < 0
-        || (!port.isEmpty() && port.size() <= 5
-            && std::all_of(port.begin(), port.end(), isAsciiDigit));
-    return plainName && plainPort ? host : fallback;
 }

@@ -24,7 +24,4 @@ void redirect(httplib::Response &res, const QString &location);
 QString param(const httplib::Request &req, const char *key);
 bool isUserId(const QString &text);
 QString cookie(const httplib::Request &req, const QString &name);
-// "host" or "host:port" to put into absolute addresses: the request's "Host" field when it
-// is a plain host name, otherwise the fallback.
-QString authority(const httplib::Request &req, const QString &fallback);
 } // namespace HttpSupport

@@ -38,6 +38,8 @@ int run(const ServiceOptions &options, const ServiceData &data)
     HttpSupport::widenBacklog(infoPort);
     HttpSupport::widenBacklog(socialPort);
     ServiceState state { data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
+        LoginThrottle({ .allowedFailures = options.loginFailures,
+            .firstLock = std::chrono::milliseconds(options.loginLockMs) }),
         options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort) };
     InfoServer::install(info, state);
     SocialServer::install(social, state);

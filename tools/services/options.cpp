@@ -66,6 +66,15 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         { { QStringLiteral("threads"), QStringLiteral("Worker threads per server."),
               QStringLiteral("count") },
             1, 256, &options.threads },
+        { { QStringLiteral("login-failures"),
+              QStringLiteral("Wrong logins for one e-mail before its logins are slowed down."),
+              QStringLiteral("count") },
+            1, 1000, &options.loginFailures },
+        { { QStringLiteral("login-lock-ms"),
+              QStringLiteral("Milliseconds an e-mail is refused after those wrong logins; each "
+                             "further wrong login doubles it, up to 15 minutes (0: no wait)."),
+              QStringLiteral("ms") },
+            0, 900000, &options.loginLockMs },
     };
     parser.addOption(data);
     for (IntOption &entry : ints) {

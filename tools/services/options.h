@@ -12,6 +12,8 @@ struct ServiceOptions {
     int sessionLifetimeSeconds = 1800;
     int statusStepSeconds = 15;
     int threads = 64;
+    int loginFailures = 5;
+    int loginLockMs = 1000;
 
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loginthrottle.h"
 #include "servicedata.h"
 #include "sessionstore.h"
 
@@ -9,8 +10,10 @@
 struct ServiceState {
     const ServiceData &data;
     SessionStore sessions;
+    LoginThrottle logins;
     int statusStepSeconds = 0;
-    // host:port of the social network, for the avatar addresses the info server hands out.
+    // host:port of the social network, for the addresses both servers hand out. The request's
+    // own "Host" field is never used: a forged one would steer redirects and cookies.
     QString socialAuthority;
 
     bool isOnline(const ServiceUser &user) const

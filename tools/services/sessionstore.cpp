@@ -1,6 +1,8 @@
 #include "sessionstore.h"
 
-#include <random>
+#include <QRandomGenerator>
+
+#include <array>
 
 SessionStore::SessionStore(std::chrono::seconds lifetime, std::size_t capacity)
     : m_lifetime(lifetime)
@@ -11,14 +13,18 @@ SessionStore::SessionStore(std::chrono::seconds lifetime, std::size_t capacity)
 std::string SessionStore::open()
 {
     static constexpr char hex[] = "0123456789abcdef";
-    thread_local std::mt19937_64 random { std::random_device {}() };
     const auto now = Clock::now();
     std::lock_guard lock(m_mutex);
     std::string token;
     do {
+        // 128 bits from the system's random source: a session cannot be guessed from others.
+        std::array<quint32, 4> words;
+        QRandomGenerator::system()->fillRange(words.data(), words.size());
         token.clear();
-        for (unsigned long long bits = random() ^ ++m_counter, i = 0; i < 16; ++i, bits >>= 4)
-            token += hex[bits & 15];
+        for (quint32 bits : words) {
+            for (int i = 0; i < 8; ++i, bits >>= 4)
+                token += hex[bits & 15];
+        }
     } while (m_expiry.contains(token));
     dropExpired(now);
     m_expiry.emplace(token, now + m_lifetime);

@@ -28,5 +28,4 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, Clock::time_point> m_expiry;
     std::deque<std::string> m_byAge;
-    unsigned long long m_counter = 0;
 };

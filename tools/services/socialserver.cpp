@@ -9,15 +9,9 @@
 
 namespace {
 
-QString fallbackAuthority(const httplib::Request &req)
+QString siteRoot(const ServiceState &state)
 {
-    return QStringLiteral("127.0.0.1:%1").arg(req.local_port);
-}
-
-QString siteRoot(const httplib::Request &req)
-{
-    return QStringLiteral("http://") + HttpSupport::authority(req, fallbackAuthority(req))
-        + QLatin1Char('/');
+    return QStringLiteral("http://") + state.socialAuthority + QLatin1Char('/');
 }
 
 void sendPage(httplib::Response &res, int status, const QString &html)
@@ -36,12 +30,13 @@ QString cookieExpiry(std::chrono::seconds lifetime)
     return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
 }
 
-void setSessionCookies(const httplib::Request &req, httplib::Response &res,
-    const std::string &token, std::chrono::seconds lifetime)
+void setSessionCookies(const ServiceState &state, httplib::Response &res, const std::string &token)
 {
-    const QString domain = HttpSupport::authority(req, fallbackAuthority(req)).section(':', 0, 0);
+    const QString domain = state.socialAuthority.section(':', 0, 0);
+    // Scripts never need them, and other sites' forms must not carry them along.
     const QString attributes
-        = QStringLiteral("; expires=%1; path=/; domain=%2").arg(cookieExpiry(lifetime), domain);
+        = QStringLiteral("; expires=%1; path=/; domain=%2; HttpOnly; SameSite=Lax")
+              .arg(cookieExpiry(state.sessions.lifetime()), domain);
     const QString cookies[]
         = { QLatin1String(SocialServer::sessionCookie) + '=' + QString::fromStdString(token),
               QStringLiteral("qlang=0"), QStringLiteral("qseen=1") };
@@ -55,17 +50,24 @@ void login(ServiceState &state, const httplib::Request &req, httplib::Response &
     const QString password = HttpSupport::param(req, "pass");
     if (email.isNull() && password.isNull())
         return sendPage(res, 200, SocialPages::loginPage(!HttpSupport::param(req, "m").isNull()));
-    if (!state.data.acceptsLogin(email, password))
-        return HttpSupport::redirect(res, siteRoot(req) + QStringLiteral("login.php?m=1"));
-    setSessionCookies(req, res, state.sessions.open(), state.sessions.lifetime());
-    HttpSupport::redirect(res, siteRoot(req));
+    const QString refused = siteRoot(state) + QStringLiteral("login.php?m=1");
+    // A locked e-mail is answered as a wrong login, so the answer tells a guesser nothing.
+    if (!state.logins.mayTry(email))
+        return HttpSupport::redirect(res, refused);
+    if (!state.data.acceptsLogin(email, password)) {
+        state.logins.recordFailure(email);
+        return HttpSupport::redirect(res, refused);
+    }
+    state.logins.recordSuccess(email);
+    setSessionCookies(state, res, state.sessions.open());
+    HttpSupport::redirect(res, siteRoot(state));
 }
 
 void search(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
 {
     const QString token = HttpSupport::cookie(req, QLatin1String(SocialServer::sessionCookie));
     if (token.isEmpty() || !state.sessions.isValid(token.toStdString()))
-        return HttpSupport::redirect(res, siteRoot(req) + QStringLiteral("login.php?m=1"));
+        return HttpSupport::redirect(res, siteRoot(state) + QStringLiteral("login.php?m=1"));
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
         return sendError(res, 400, QStringLiteral("The search needs a user ID."));
@@ -74,7 +76,7 @@ void search(const ServiceState &state, const httplib::Request &req, httplib::Res
         return sendPage(res, 404, SocialPages::searchNotFound(id));
     const QString picture = user->avatarFile.isEmpty()
         ? QStringLiteral("/images/") + ServiceData::noPhotoFile
-        : siteRoot(req) + QStringLiteral("images/") + user->avatarFile;
+        : siteRoot(state) + QStringLiteral("images/") + user->avatarFile;
     sendPage(res, 200, SocialPages::searchPage(*user, state.isOnline(*user), picture));
 }
 
