@@ -20,7 +20,7 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// The request line with the value of every "pass" parameter blanked out: a log must never
+// The request target with the value of every "pass" parameter blanked out: a log must never
 // hold a password.
 std::string redacted(const std::string &target)
 {
