@@ -452,9 +452,8 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
 // A wrong password must not become a login at every tick (that locks accounts) nor a box each.
 void TestFavouritesList::periodicCheckWithWrongPassword()
 {
-    config->writeSettings(
-        { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 1 },
-            { "useinfo", false } });
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
+        { "onlinestatusperiod", 1 }, { "useinfo", false } });
     makeWindow();
     int notices = 0;
     HttpInfo::setAuthorizationNotice([&](const QString &, const QString &) { ++notices; });
