@@ -66,7 +66,8 @@ HttpRequest RequestBuilder::ownLoginAvatar(
     const QUrl url(avatarUrl);
     const QString host = url.host();
     const quint16 port = quint16(url.port(80));
-    const QString hostField = port == 80 ? host : host + QLatin1Char(':') + QString::number(port);
+    const QString name = host.contains(QLatin1Char(':')) ? u'[' + host + u']' : host;
+    const QString hostField = port == 80 ? name : name + QLatin1Char(':') + QString::number(port);
     return make(host, port, url.path(QUrl::FullyDecoded), hostField,
         socialReferer(hosts, QLatin1String("/search.php")), Cookies::field(cookies));
 }

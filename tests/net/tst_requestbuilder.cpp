@@ -55,6 +55,9 @@ void TestRequestBuilder::ownLoginAvatarTarget_data()
     QTest::newRow("port named") << "http://127.0.0.1:8381/a.jpg"
                                 << "127.0.0.1" << 8381 << "/a.jpg"
                                 << "127.0.0.1:8381";
+    QTest::newRow("IPv6 with a port") << "http://[::1]:8381/a.jpg"
+                                      << "::1" << 8381 << "/a.jpg"
+                                      << "[::1]:8381";
     QTest::newRow("port 80 named") << "http://cs1.example:80/a.jpg"
                                    << "cs1.example" << 80 << "/a.jpg"
                                    << "cs1.example";
