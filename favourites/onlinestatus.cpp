@@ -30,7 +30,7 @@ void quorvel::onOnlineTimer()
     onlineTimer.stop();
     if (prefs.ownLogin && prefs.checkOnlineStatus) {
         if (onlineIndex < favList.size())
-            userInfo.requestStatus(favList.at(onlineIndex));
+            userInfo.requestPeriodicStatus(favList.at(onlineIndex));
         if (++onlineIndex >= favList.size())
             onlineIndex = 0;
         onlineTimer.start(onlineCheckInterval(prefs.onlineStatusPeriod, favList.size()));

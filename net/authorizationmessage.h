@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Makes the info client show its authorization error in a modal message box.
+// Makes the info client show its authorization error in a message box.
 // Called once by the GUI before the first request.
 void installAuthorizationMessage();
 
-// The modal box itself: no parent window, the single button OK.
+// The box itself: no parent window, the single button OK; shown without waiting, and never
+// two at a time.
 void showAuthorizationMessage(const QString &title, const QString &text);

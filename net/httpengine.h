@@ -5,14 +5,13 @@
 #include <QObject>
 
 #include <map>
-#include <memory>
 
-class QTcpSocket;
+class HttpReply;
 
-// What the client needs of an HTTP engine: numbered GET requests, the response header before
-// the completion, one completion per request, an abort that reports from within the call, and
-// the body of the finished request. Redirects are never followed, no cookie is stored or added,
-// and each request is sent exactly once, on a connection of its own.
+// What the client needs of an HTTP engine: numbered GET requests, each with a reply object of
+// its own; the response header before the completion; one completion per request; an abort
+// that reports from within the call. Redirects are never followed, no cookie is stored or
+// added, and each request is sent exactly once, on a connection of its own.
 class HttpEngine final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HttpEngine)
@@ -27,30 +26,22 @@ public:
     int request(const HttpRequest &request);
     // Drops every outstanding request, each reported as failed before this returns.
     void abort();
-    // The body of the request that finished last; emptied by the call.
-    QByteArray readAll() { return std::exchange(finishedBody, {}); }
-    bool hasPendingRequests() const { return !transfers.empty(); }
+    // The body of request `id` while its completion is being reported; empty otherwise.
+    QByteArray body(int id) const;
+    bool hasPendingRequests() const { return !outstanding.empty(); }
     // Milliseconds without a received byte after which a request fails.
     void setTransferTimeout(int milliseconds) { transferTimeout = milliseconds; }
 
 signals:
-    void responseHeaderReceived(const HttpResponseHeader &header);
+    void responseHeaderReceived(int id, const HttpResponseHeader &header);
     void requestFinished(int id, bool error);
 
 private:
-    struct Transfer;
-
-    void watch(int id, Transfer *transfer);
-    void start(int id);
-    void receive(int id);
-    void connectionEnded(int id);
-    void deliver(int id);
-    void fail(int id);
-    void finish(int id, bool error);
-    Transfer *find(int id) const;
+    void replyFinished(int id, bool error);
 
     int lastId = 0;
     int transferTimeout = defaultTransferTimeout;
-    std::map<int, std::unique_ptr<Transfer>> transfers;
-    QByteArray finishedBody;
+    std::map<int, HttpReply *> outstanding;
+    // Replies whose completion is being reported; abort() leaves them alone.
+    std::map<int, HttpReply *> reporting;
 };

@@ -43,13 +43,27 @@ void HttpInfo::requestInfo(const QString &id, bool statusOnly, bool useOwnLogin,
         this->email = email;
         this->password = password;
         loggedIn = false;
+        loginRefused = false;
     }
+    silentLoginTried = false;
     if (!statusOnly)
         removeUser(id);
     if (!useOwnLogin || loggedIn)
         requestName();
     else
         requestLogin();
+}
+
+void HttpInfo::requestPeriodicStatus(
+    const QString &id, bool useOwnLogin, const QString &email, const QString &password)
+{
+    if (id.isEmpty())
+        return;
+    if (useOwnLogin && loginRefused && email == this->email && password == this->password) {
+        emit nameFailed(id);
+        return;
+    }
+    requestInfo(id, true, useOwnLogin, email, password);
 }
 
 void HttpInfo::requestMultiStatus(const QStringList &idlist)
@@ -143,8 +157,11 @@ void HttpInfo::dispatchName(bool error)
         requestAvatar();
 }
 
-void HttpInfo::readResponseHeader(const HttpResponseHeader &responseHeader)
+void HttpInfo::readResponseHeader(int requestId, const HttpResponseHeader &responseHeader)
 {
+    // A request left running by requestMultiStatus must not act on the current one.
+    if (aborted || requestId != currentRequestId)
+        return;
     if (!responseHeader.valid) {
         abortRequest();
         return;
@@ -153,10 +170,18 @@ void HttpInfo::readResponseHeader(const HttpResponseHeader &responseHeader)
         return;
     if (Cookies::redirectsToLogin(responseHeader.value(u"location"))) {
         loggedIn = false;
+        // The session ran out (or the services restarted): log in afresh before saying so.
+        if ((mode == ModeName || mode == ModeAvatar) && !silentLoginTried) {
+            silentLoginTried = true;
+            abortRequest();
+            requestLogin();
+            return;
+        }
     } else {
         loggedIn = true;
         if (mode == ModeLogin) {
             if (responseHeader.statusCode == 302) {
+                loginRefused = false;
                 addCookies(responseHeader.allValues(u"set-cookie"));
                 return;
             }
@@ -169,16 +194,33 @@ void HttpInfo::readResponseHeader(const HttpResponseHeader &responseHeader)
 
 void HttpInfo::rejectLogin()
 {
+    loginRefused = true;
+    showAuthorizationNotice();
+    abortRequest();
+}
+
+void HttpInfo::showAuthorizationNotice()
+{
     if (const AuthorizationNotice &notice = authorizationNotice()) {
         notice(tr("Authorization error"),
             tr("The user with the given email/password was not found on server.\n"
                "Please, check your login parameters."));
     }
-    abortRequest();
 }
 
 void HttpInfo::requestLogin()
 {
+    // The password goes in the address: over plain HTTP it may only stay on this machine.
+    if (!hosts.social.isLoopback()) {
+        qWarning("quorvel: the login is not sent: %s is not on this machine, and plain HTTP "
+                 "would carry the password in clear text",
+            qPrintable(hosts.social.authority));
+        mode = ModeIdle;
+        loginRefused = true;
+        showAuthorizationNotice();
+        emit nameFailed(id);
+        return;
+    }
     issue(ModeLogin, RequestBuilder::login(hosts, percentEncode(email), percentEncode(password)));
 }
 
@@ -208,7 +250,7 @@ void HttpInfo::issue(Mode requestMode, const HttpRequest &request)
 bool HttpInfo::parseInfo()
 {
     avatarUrl.clear();
-    const QString text = ReplyParser::replyText(engine->readAll());
+    const QString text = ReplyParser::replyText(replyBody());
     const NameReply reply = useOwnLogin ? ReplyParser::parseSearchPage(text)
                                         : ReplyParser::parseInfoServerReply(text);
     if (!reply.recognised)
@@ -224,14 +266,19 @@ bool HttpInfo::parseInfo()
 void HttpInfo::saveAvatar()
 {
     // Keeping the bytes spares a PNG from being encoded again when it is saved.
-    const Avatar picture = Avatar::fromEncoded(engine->readAll());
+    const Avatar picture = Avatar::fromEncoded(replyBody());
     if (!picture.isNull())
         avatars.insert(id, picture);
 }
 
 void HttpInfo::parseMultiStatus()
 {
-    statusList = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(engine->readAll()));
+    statusList = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(replyBody()));
+}
+
+QByteArray HttpInfo::replyBody() const
+{
+    return engine->body(currentRequestId);
 }
 
 void HttpInfo::removeUser(const QString &id)

@@ -31,6 +31,10 @@ public:
 
     void requestInfo(const QString &id, bool statusOnly, bool useOwnLogin, const QString &email,
         const QString &password);
+    // The periodic check's request: a login the network refused is not tried again until the
+    // credentials change or a lookup by hand tries it; the check then fails at once.
+    void requestPeriodicStatus(
+        const QString &id, bool useOwnLogin, const QString &email, const QString &password);
     void requestMultiStatus(const QStringList &idlist);
     void addUser(const QString &id, const QString &name, const Avatar &avatar);
     // The same for a whole list. Into caches never filled (a list loaded at start) the tables
@@ -51,7 +55,7 @@ signals:
 
 private slots:
     void httpRequestFinished(int requestId, bool error);
-    void readResponseHeader(const HttpResponseHeader &responseHeader);
+    void readResponseHeader(int requestId, const HttpResponseHeader &responseHeader);
     void requestLogin();
     void requestAvatar();
     void requestName();
@@ -67,6 +71,8 @@ private:
     void dispatchLogin(bool error);
     void dispatchName(bool error);
     void rejectLogin();
+    void showAuthorizationNotice();
+    QByteArray replyBody() const;
 
     HttpEngine *engine = nullptr;
     int currentRequestId = 0;
@@ -79,6 +85,10 @@ private:
     bool statusOnly = false;
     bool useOwnLogin = false;
     bool loggedIn = false;
+    // The network refused these credentials; only a lookup by hand tries them again.
+    bool loginRefused = false;
+    // A lookup logs in again silently once when its session is no longer accepted.
+    bool silentLoginTried = false;
     QString id;
     QString avatarUrl;
     QString email;

@@ -65,7 +65,10 @@ HttpRequest RequestBuilder::ownLoginAvatar(
 {
     const QUrl url(avatarUrl);
     const QString host = url.host();
-    return make(host, quint16(url.port(80)), url.path(QUrl::FullyDecoded), host,
+    const quint16 port = quint16(url.port(80));
+    const QString name = host.contains(QLatin1Char(':')) ? u'[' + host + u']' : host;
+    const QString hostField = port == 80 ? name : name + QLatin1Char(':') + QString::number(port);
+    return make(host, port, url.path(QUrl::FullyDecoded), hostField,
         socialReferer(hosts, QLatin1String("/search.php")), Cookies::field(cookies));
 }
 

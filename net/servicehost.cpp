@@ -2,6 +2,8 @@
 
 #include "buildconfig.h"
 
+#include <QHostAddress>
+
 ServiceHost ServiceHost::parse(const QString &hostAndPort)
 {
     ServiceHost host;
@@ -24,4 +26,10 @@ ServiceHosts ServiceHosts::fromBuild()
     return {ServiceHost::parse(QString::fromUtf8(BuildConfig::infoHost)),
             ServiceHost::parse(QString::fromUtf8(BuildConfig::makerDomain)),
             ServiceHost::parse(QString::fromUtf8(BuildConfig::socialHost))};
+}
+
+bool ServiceHost::isLoopback() const
+{
+    return name.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0
+        || QHostAddress(name).isLoopback();
 }

@@ -11,6 +11,8 @@ struct ServiceHost
     quint16 port = 80;
 
     static ServiceHost parse(const QString &hostAndPort);
+    // On this machine: "localhost" or an address in the loopback range.
+    bool isLoopback() const;
     QString httpRoot() const { return QStringLiteral("http://") + authority + QLatin1Char('/'); }
     bool operator==(const ServiceHost &other) const = default;
 };

@@ -131,6 +131,11 @@ void UserInfoWidget::requestStatus(const QString &id)
         infoClient->requestInfo(id, true, useOwnLogin, email, password);
 }
 
+void UserInfoWidget::requestPeriodicStatus(const QString &id)
+{
+    infoClient->requestPeriodicStatus(id, useOwnLogin, email, password);
+}
+
 void UserInfoWidget::updateUserPos()
 {
     // Only a corner past the area's far edges is placed by the window's size.

@@ -26,6 +26,8 @@ public:
 
     void setUser(const QString &id, bool useCache);
     void requestStatus(const QString &id);
+    // The periodic check: does not try again a login the network refused.
+    void requestPeriodicStatus(const QString &id);
     void updateUserPos();
 
     HttpInfo *client() const { return infoClient; }

@@ -1,6 +1,7 @@
 #include "favourites/onlinecheck.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/quorvel.h"
+#include "net/httpengine.h"
 #include "net/httpinfo.h"
 #include "testsupport/loopbackserver.h"
 #include "testsupport/tempconfig.h"
@@ -54,6 +55,7 @@ private slots:
     void checkInterval();
     void periodicCheckAsksInListOrder();
     void periodicCheckOffTurnsLightsBlue();
+    void periodicCheckWithWrongPassword();
     void lightsForUnlistedUser();
     void replyRedrawsOnlyItsRow();
     void statusButtonTurnsLightBlueThenAnswer();
@@ -445,6 +447,30 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
         asked << QString::fromLatin1(server->requests().last().target).section('=', 1);
     }
     QCOMPARE(asked, (QStringList { "31", "32", "33", "31" }));
+}
+
+// A wrong password must not become a login at every tick (that locks accounts) nor a box each.
+void TestFavouritesList::periodicCheckWithWrongPassword()
+{
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
+        { "onlinestatusperiod", 1 }, { "useinfo", false } });
+    makeWindow();
+    int notices = 0;
+    HttpInfo::setAuthorizationNotice([&](const QString &, const QString &) { ++notices; });
+    for (const char *id : { "31", "32", "33" })
+        add(id);
+    server->route("/login.php", ScriptedReply::http(200, "login form"));
+    window->onOnlineTimer();
+    QTRY_COMPARE(notices, 1);
+    const HttpEngine *engine = window->userInfoWidget().client()->findChild<HttpEngine *>();
+    for (int tick = 0; tick < 6; ++tick) {
+        window->onOnlineTimer();
+        QTRY_VERIFY(!engine->hasPendingRequests());
+        QCOMPARE(light(tick % 3), lightImage("lightblue"));
+    }
+    QCOMPARE(server->count("/login.php"), 1);
+    QCOMPARE(notices, 1);
+    HttpInfo::setAuthorizationNotice({});
 }
 
 void TestFavouritesList::periodicCheckOffTurnsLightsBlue()

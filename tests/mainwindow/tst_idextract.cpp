@@ -178,17 +178,28 @@ void TestIdExtract::serviceHost_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("loopback");
 
     QTest::newRow("host") << "vk.com"
-                          << "vk.com" << 80;
+                          << "vk.com" << 80 << false;
     QTest::newRow("host and port") << "127.0.0.1:8380"
-                                   << "127.0.0.1" << 8380;
+                                   << "127.0.0.1" << 8380 << true;
     QTest::newRow("explicit 80") << "example.org:80"
-                                 << "example.org" << 80;
+                                 << "example.org" << 80 << false;
     QTest::newRow("port zero is no port") << "h:0"
-                                          << "h:0" << 80;
+                                          << "h:0" << 80 << false;
     QTest::newRow("port too large") << "h:70000"
-                                    << "h:70000" << 80;
+                                    << "h:70000" << 80 << false;
+    QTest::newRow("localhost") << "LocalHost:8381"
+                               << "LocalHost" << 8381 << true;
+    QTest::newRow("anywhere in 127/8") << "127.45.0.9"
+                                       << "127.45.0.9" << 80 << true;
+    QTest::newRow("private address") << "10.0.0.1:8381"
+                                     << "10.0.0.1" << 8381 << false;
+    QTest::newRow("any address") << "0.0.0.0:8381"
+                                 << "0.0.0.0" << 8381 << false;
+    QTest::newRow("a name that starts like loopback") << "127.0.0.1.example"
+                                                      << "127.0.0.1.example" << 80 << false;
 }
 
 void TestIdExtract::serviceHost()
@@ -196,10 +207,12 @@ void TestIdExtract::serviceHost()
     QFETCH(QString, text);
     QFETCH(QString, name);
     QFETCH(int, port);
+    QFETCH(bool, loopback);
     const ServiceHost host = ServiceHost::parse(text);
     QCOMPARE(host.authority, text);
     QCOMPARE(host.name, name);
     QCOMPARE(int(host.port), port);
+    QCOMPARE(host.isLoopback(), loopback);
 }
 
 QTEST_GUILESS_MAIN(TestIdExtract)

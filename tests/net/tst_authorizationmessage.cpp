@@ -4,18 +4,43 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+QList<QMessageBox *> shownBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible())
+            boxes << box;
+    }
+    return boxes;
+}
+
+} // namespace
 
 class TestAuthorizationMessage final : public QObject {
     Q_OBJECT
 
 private slots:
+    void cleanup();
     void rejectedLoginShowsTheBox();
+    void oneBoxAtATime();
+    void quitWhileTheBoxIsUp();
 };
 
-// The real box, shown for a rejected login and closed from a timer as soon as it is up.
+void TestAuthorizationMessage::cleanup()
+{
+    HttpInfo::setAuthorizationNotice({});
+    for (QMessageBox *box : shownBoxes())
+        delete box;
+}
+
+// The real box, shown for a rejected login; the client goes on while it is up.
 void TestAuthorizationMessage::rejectedLoginShowsTheBox()
 {
     installAuthorizationMessage();
@@ -24,38 +49,42 @@ void TestAuthorizationMessage::rejectedLoginShowsTheBox()
     const ServiceHost host = ServiceHost::parse(social.authority());
     HttpInfo client(nullptr, { host, ServiceHost::parse("maker.example"), host });
 
-    QString title;
-    QString text;
-    QWidget *parent = nullptr;
-    bool modal = false;
-    QMessageBox::StandardButtons buttons;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer closer;
-    connect(&closer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        closer.stop();
-        title = box->windowTitle();
-        text = box->text();
-        parent = box->parentWidget();
-        modal = box->isModal();
-        buttons = box->standardButtons();
-        icon = box->icon();
-        box->button(QMessageBox::Ok)->click();
-    });
-    closer.start(10);
-
     client.requestInfo("111", false, true, "me@mail.example", "secret");
-    QTRY_COMPARE(title, QStringLiteral("Authorization error"));
-    QCOMPARE(text,
+    QTRY_COMPARE(shownBoxes().size(), 1);
+    QMessageBox *box = shownBoxes().first();
+    QCOMPARE(box->windowTitle(), QStringLiteral("Authorization error"));
+    QCOMPARE(box->text(),
         QStringLiteral("The user with the given email/password was not found on server.\n"
                        "Please, check your login parameters."));
-    QCOMPARE(parent, nullptr);
-    QVERIFY(modal);
-    QCOMPARE(buttons, QMessageBox::Ok);
-    QCOMPARE(icon, QMessageBox::Information);
-    HttpInfo::setAuthorizationNotice({});
+    QCOMPARE(box->parentWidget(), nullptr);
+    QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+    QCOMPARE(box->icon(), QMessageBox::Information);
+    // Not modal: the tray menu and the main window still take the user's clicks.
+    QVERIFY(!box->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestAuthorizationMessage::oneBoxAtATime()
+{
+    for (int i = 0; i < 3; ++i)
+        showAuthorizationMessage("Authorization error", "text");
+    QCOMPARE(shownBoxes().size(), 1);
+    QPointer<QMessageBox> box = shownBoxes().first();
+    box->button(QMessageBox::Ok)->click();
+    QTRY_VERIFY(box.isNull());
+    showAuthorizationMessage("Authorization error", "text");
+    QCOMPARE(shownBoxes().size(), 1);
+}
+
+// Qt asks every window to close before it quits: the box must not hold the program.
+void TestAuthorizationMessage::quitWhileTheBoxIsUp()
+{
+    showAuthorizationMessage("Authorization error", "text");
+    QPointer<QMessageBox> box = shownBoxes().value(0);
+    QVERIFY(box);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(box.isNull() || !box->isVisible());
 }
 
 QTEST_MAIN(TestAuthorizationMessage)

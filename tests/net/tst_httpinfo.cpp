@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -55,7 +56,8 @@ private slots:
     void loginIsReused();
     void loginOutcome_data();
     void loginOutcome();
-    void redirectToLoginEndsTheLogin();
+    void expiredSession_data();
+    void expiredSession();
     void completionWhileNoticeIsOpen_data();
     void completionWhileNoticeIsOpen();
     void invalidHeaderAbortsSilently_data();
@@ -63,6 +65,11 @@ private slots:
     void multiStatus_data();
     void multiStatus();
     void multiStatusWhileNameInFlight();
+    void staleHeaderLeavesCurrentRequest_data();
+    void staleHeaderLeavesCurrentRequest();
+    void refusedLoginNotRetriedByPeriodicCheck();
+    void loginOnlyToThisMachine_data();
+    void loginOnlyToThisMachine();
     void transferErrors_data();
     void transferErrors();
     void unreachableServer();
@@ -186,7 +193,7 @@ void TestHttpInfo::requestForms_data()
     QTest::newRow("avatar, own login, on the port of its address")
         << "ownAvatar"
         << "images" << QByteArray("GET /u1/a b.jpg HTTP/1.1")
-        << QByteArrayList { "Host: 127.0.0.1", agent, "Referer: {social}/search.php",
+        << QByteArrayList { "Host: {images}", agent, "Referer: {social}/search.php",
                "Cookie: remixsid=abc; l=7", type, close };
     QTest::newRow("multi-status") << "multi"
                                   << "info"
@@ -226,6 +233,7 @@ void TestHttpInfo::requestForms()
     for (QByteArray &field : fields) {
         field.replace("{info}", info->authority().toLatin1());
         field.replace("{social}", social->authority().toLatin1());
+        field.replace("{images}", images->authority().toLatin1());
     }
     QCOMPARE(found->fieldLines(), fields);
     QCOMPARE(std::count_if(target->requests().cbegin(), target->requests().cend(),
@@ -439,19 +447,63 @@ void TestHttpInfo::loginOutcome()
     QTRY_COMPARE(social->count("/login.php"), 2);
 }
 
-void TestHttpInfo::redirectToLoginEndsTheLogin()
+void TestHttpInfo::expiredSession_data()
 {
+    QTest::addColumn<bool>("firstLookupWorks");
+    QTest::addColumn<ScriptedReply>("secondLogin");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("noticeCount");
+
+    const ScriptedReply accepted
+        = ScriptedReply::http(302, {}, { { "Location", "/id1" }, { "Set-Cookie", "s=2" } });
+    const ScriptedReply refused = ScriptedReply::http(200, "login form");
+    QTest::newRow("logged in again silently")
+        << true << accepted << QStringList { "nameReceived 111", "nameReceived 222" } << 0;
+    QTest::newRow("login refused this time")
+        << true << refused << QStringList { "nameReceived 111" } << 1;
+    QTest::newRow("the session is never accepted") << false << accepted << QStringList() << 1;
+}
+
+// A session the network stops accepting (it ran out, or the services restarted) is renewed
+// once without a word; the box comes only when that does not help.
+void TestHttpInfo::expiredSession()
+{
+    QFETCH(bool, firstLookupWorks);
+    QFETCH(ScriptedReply, secondLogin);
+    QFETCH(QStringList, expected);
+    QFETCH(int, noticeCount);
+
+    const ScriptedReply toLogin
+        = ScriptedReply::http(302, "gone", { { "Location", "http://h/login.php?m=1" } });
     acceptLogin();
-    social->route(
-        "/search.php", ScriptedReply::http(302, searchPage(), { { "Location", "/login.php" } }));
-    client->requestInfo("111", false, true, "me@mail.example", "secret");
-    QTRY_COMPARE(notices.size(), 1);
+    social->route("/search.php", firstLookupWorks ? ok(searchPage()) : toLogin);
+    connect(social.get(), &LoopbackServer::requestReceived, this, [&](const QByteArray &target) {
+        if (target.startsWith("/login.php") && social->count("/login.php") == 2)
+            social->route("/login.php", secondLogin);
+        if (target.startsWith("/search.php") && social->count("/login.php") == 2
+            && firstLookupWorks)
+            social->route("/search.php", ok(searchPage()));
+    });
+    client->requestInfo("111", true, true, "me@mail.example", "secret");
+    if (firstLookupWorks) {
+        QTRY_COMPARE(events, QStringList { "nameReceived 111" });
+        social->route("/search.php", toLogin);
+        client->requestInfo("222", true, true, "me@mail.example", "secret");
+    }
+    QTRY_COMPARE(social->count("/login.php"), 2);
     waitUntilIdle();
-    QCOMPARE(events, QStringList());
-    social->route("/search.php", ok(searchPage()));
-    client->requestInfo("111", false, true, "me@mail.example", "secret");
-    QTRY_COMPARE(events, QStringList { "nameReceived 111" });
-    QCOMPARE(social->count("/login.php"), 2);
+    QCOMPARE(events, expected);
+    QCOMPARE(notices.size(), noticeCount);
+    const QList<RecordedRequest> &sent = social->requests();
+    if (firstLookupWorks && noticeCount == 0)
+        QCOMPARE(sent.last().field("Cookie"), "s=2");
+
+    // A refusal leaves the login to the next lookup by hand.
+    client->requestInfo("333", true, true, "me@mail.example", "secret");
+    if (noticeCount == 0)
+        QCOMPARE(social->count("/login.php"), 2);
+    else
+        QTRY_VERIFY(social->count("/login.php") > 2);
 }
 
 void TestHttpInfo::completionWhileNoticeIsOpen_data()
@@ -556,6 +608,115 @@ void TestHttpInfo::multiStatusWhileNameInFlight()
     waitUntilIdle();
     QCOMPARE(info->requests().size(), 2);
     QCOMPARE(events, QStringList { "multiStatusReceived" });
+}
+
+void TestHttpInfo::staleHeaderLeavesCurrentRequest_data()
+{
+    QTest::addColumn<bool>("ownLogin");
+    QTest::addColumn<ScriptedReply>("nameReply");
+
+    QTest::newRow("invalid header")
+        << false << ScriptedReply::raw("garbage\r\n\r\n", ScriptedReply::End::KeepOpen).after(50);
+    QTest::newRow("redirect to the login page")
+        << true << ScriptedReply::http(302, "", { { "Location", "/login.php" } }).after(50);
+}
+
+// A name request left running by requestMultiStatus: its header must not end the current one.
+void TestHttpInfo::staleHeaderLeavesCurrentRequest()
+{
+    QFETCH(bool, ownLogin);
+    QFETCH(ScriptedReply, nameReply);
+
+    acceptLogin();
+    info->route("/vkinfo.php", nameReply);
+    social->route("/search.php", nameReply);
+    info->route("/vkmulti.php", ok("VK: Success\n1=online").after(300));
+    client->requestInfo("111", true, ownLogin, "me@mail.example", "secret");
+    QTRY_COMPARE(info->count("/vkinfo.php") + social->count("/search.php"), 1);
+    client->requestMultiStatus({ "1" });
+    QTRY_COMPARE(events, QStringList { "multiStatusReceived" });
+    QCOMPARE(client->statusList, (QStringList { "1=online" }));
+    QCOMPARE(notices, QStringList());
+    QCOMPARE(social->count("/login.php"), ownLogin ? 1 : 0);
+}
+
+// A wrong password and a periodic check every few seconds: one login, one box.
+void TestHttpInfo::refusedLoginNotRetriedByPeriodicCheck()
+{
+    social->route("/login.php", ScriptedReply::http(200, "login form"));
+    client->requestPeriodicStatus("1", true, "me@mail.example", "wrong");
+    QTRY_COMPARE(notices.size(), 1);
+    waitUntilIdle();
+    for (const char *id : { "2", "3", "1", "2" })
+        client->requestPeriodicStatus(id, true, "me@mail.example", "wrong");
+    QCOMPARE(
+        events, (QStringList { "nameFailed 2", "nameFailed 3", "nameFailed 1", "nameFailed 2" }));
+    QCOMPARE(social->count("/login.php"), 1);
+    QCOMPARE(notices.size(), 1);
+
+    // The check logs in again once the password changes, and a lookup by hand always tries.
+    client->requestPeriodicStatus("3", true, "me@mail.example", "right");
+    QTRY_COMPARE(social->count("/login.php"), 2);
+    QTRY_COMPARE(notices.size(), 2);
+    acceptLogin();
+    social->route("/search.php", ok(searchPage()));
+    client->requestInfo("4", true, true, "me@mail.example", "right");
+    QTRY_COMPARE(events.last(), QStringLiteral("nameReceived 4"));
+    client->requestPeriodicStatus("5", true, "me@mail.example", "right");
+    QTRY_COMPARE(events.last(), QStringLiteral("nameReceived 5"));
+    QCOMPARE(social->count("/login.php"), 3);
+
+    // The info server needs no login: a refused one does not hold its checks back.
+    social->route("/login.php", ScriptedReply::http(200, "login form"));
+    client->requestInfo("6", true, true, "me@mail.example", "wrong");
+    QTRY_COMPARE(notices.size(), 3);
+    info->route("/vkinfo.php", ok(infoReply));
+    client->requestPeriodicStatus("7", false, "me@mail.example", "wrong");
+    QTRY_COMPARE(events.last(), QStringLiteral("nameReceived 7"));
+}
+
+void TestHttpInfo::loginOnlyToThisMachine_data()
+{
+    QTest::addColumn<QString>("socialHost");
+    QTest::addColumn<bool>("sent");
+
+    QTest::newRow("loopback address") << "127.0.0.1:{port}" << true;
+    QTest::newRow("localhost") << "localhost:{port}" << true;
+    QTest::newRow("a host elsewhere") << "social.example" << false;
+    QTest::newRow("a private address") << "10.0.0.1:{port}" << false;
+    QTest::newRow("a name that starts like loopback") << "127.0.0.1.example:{port}" << false;
+}
+
+// Over plain HTTP the password in the login's address may not leave this machine.
+void TestHttpInfo::loginOnlyToThisMachine()
+{
+    QFETCH(QString, socialHost);
+    QFETCH(bool, sent);
+
+    ServiceHosts serviceHosts = hosts();
+    serviceHosts.social
+        = ServiceHost::parse(socialHost.replace("{port}", QString::number(social->port())));
+    startClient(serviceHosts);
+    acceptLogin();
+    social->route("/search.php", ok(searchPage()));
+    if (!sent) {
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression("login is not sent: " + QRegularExpression::escape(socialHost)));
+    }
+    client->requestInfo("111", true, true, "me@mail.example", "secret");
+    if (sent) {
+        QTRY_COMPARE(events, QStringList { "nameReceived 111" });
+        QCOMPARE(notices, QStringList());
+        return;
+    }
+    QCOMPARE(events, QStringList { "nameFailed 111" });
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().startsWith("Authorization error|"));
+    // Not even a connection; and the periodic check does not ask again.
+    client->requestPeriodicStatus("222", true, "me@mail.example", "secret");
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(!client->findChild<HttpEngine *>()->hasPendingRequests());
+    QCOMPARE(social->requests().size(), 0);
 }
 
 void TestHttpInfo::transferErrors_data()

@@ -47,17 +47,29 @@ void TestRequestBuilder::ownLoginAvatarTarget_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("hostField");
 
     QTest::newRow("plain") << "http://cs1.example/u1/a.jpg"
-                           << "cs1.example" << 80 << "/u1/a.jpg";
+                           << "cs1.example" << 80 << "/u1/a.jpg"
+                           << "cs1.example";
     QTest::newRow("port named") << "http://127.0.0.1:8381/a.jpg"
-                                << "127.0.0.1" << 8381 << "/a.jpg";
+                                << "127.0.0.1" << 8381 << "/a.jpg"
+                                << "127.0.0.1:8381";
+    QTest::newRow("IPv6 with a port") << "http://[::1]:8381/a.jpg"
+                                      << "::1" << 8381 << "/a.jpg"
+                                      << "[::1]:8381";
+    QTest::newRow("port 80 named") << "http://cs1.example:80/a.jpg"
+                                   << "cs1.example" << 80 << "/a.jpg"
+                                   << "cs1.example";
     QTest::newRow("query and fragment dropped") << "http://cs1.example/a.jpg?x=1#top"
-                                                << "cs1.example" << 80 << "/a.jpg";
+                                                << "cs1.example" << 80 << "/a.jpg"
+                                                << "cs1.example";
     QTest::newRow("path decoded") << "http://cs1.example/a%20b%D0%96.jpg"
-                                  << "cs1.example" << 80 << QStringLiteral("/a bЖ.jpg");
+                                  << "cs1.example" << 80 << QStringLiteral("/a bЖ.jpg")
+                                  << "cs1.example";
     QTest::newRow("no path") << "http://cs1.example"
-                             << "cs1.example" << 80 << "";
+                             << "cs1.example" << 80 << ""
+                             << "cs1.example";
 }
 
 void TestRequestBuilder::ownLoginAvatarTarget()
@@ -66,6 +78,7 @@ void TestRequestBuilder::ownLoginAvatarTarget()
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(QString, target);
+    QFETCH(QString, hostField);
 
     const ServiceHosts hosts { ServiceHost::parse("info.example"),
         ServiceHost::parse("maker.example"), ServiceHost::parse("social.example:8080") };
@@ -73,7 +86,7 @@ void TestRequestBuilder::ownLoginAvatarTarget()
     QCOMPARE(request.host, host);
     QCOMPARE(request.port, port);
     QCOMPARE(request.target, target);
-    QCOMPARE(request.fields.value(0), qMakePair(QStringLiteral("Host"), host));
+    QCOMPARE(request.fields.value(0), qMakePair(QStringLiteral("Host"), hostField));
     QCOMPARE(request.fields.value(2).second, QStringLiteral("social.example:8080/search.php"));
     QCOMPARE(request.fields.value(3).second, QStringLiteral("a=1; b=2"));
 }

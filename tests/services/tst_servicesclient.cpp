@@ -23,6 +23,7 @@ private slots:
     void loginIsReused();
     void wrongPassword();
     void expiredSession();
+    void servicesRestarted();
 
 private:
     void startClient(const ServicesProcess &server);
@@ -154,8 +155,7 @@ void TestServicesClient::ownLogin_data()
     QTest::newRow("escaped name") << "demo@quorvel.local"
                                   << "demo1234"
                                   << "314"
-                                  << "<b>&\"Tom\"</b>" << true
-                                  << QSize(100, 134);
+                                  << "<b>&\"Tom\"</b>" << true << QSize(100, 134);
     QTest::newRow("relative picture address") << "demo@quorvel.local"
                                               << "demo1234"
                                               << "4096" << u"Сергей Иванов"_s << true << QSize();
@@ -206,6 +206,7 @@ void TestServicesClient::wrongPassword()
     QVERIFY(!client->names.contains("7"));
 }
 
+// Sessions that end at once: the client logs in again silently once, then gives up.
 void TestServicesClient::expiredSession()
 {
     startClient(expiring);
@@ -214,8 +215,29 @@ void TestServicesClient::expiredSession()
     QTRY_COMPARE(notices, QStringList { "Authorization error" });
     waitUntilIdle();
     QCOMPARE(events, QStringList());
-    QTRY_VERIFY(expiring.output().contains(" GET /search.php?id=7 302 "));
-    QCOMPARE(logins(expiring), before + 1);
+    QTRY_COMPARE(expiring.output().count(" GET /search.php?id=7 302 "), 2);
+    QCOMPARE(logins(expiring), before + 2);
+}
+
+// The services restarted while logged in: their sessions are gone, the password is right.
+void TestServicesClient::servicesRestarted()
+{
+    auto first = std::make_unique<ServicesProcess>(QStringList { "--status-step", "0" });
+    QVERIFY(first->start());
+    const QStringList samePorts { "--status-step", "0", "--info-port",
+        QString::number(first->infoPort()), "--social-port", QString::number(first->socialPort()) };
+    startClient(*first);
+    client->requestInfo("7", true, true, "demo@quorvel.local", "demo1234");
+    QTRY_COMPARE(events, QStringList { "name 7" });
+    first.reset();
+
+    ServicesProcess second(samePorts);
+    QVERIFY(second.start());
+    client->requestInfo("42", true, true, "demo@quorvel.local", "demo1234");
+    QTRY_COMPARE(events, (QStringList { "name 7", "name 42" }));
+    QCOMPARE(notices, QStringList());
+    QTRY_VERIFY(second.output().contains(" GET /search.php?id=42 200 "));
+    QCOMPARE(logins(second), 1);
 }
 
 QTEST_MAIN(TestServicesClient)
