@@ -337,10 +337,10 @@ void TestMainWindow::editingFinishedOnEveryFocusLoss_data()
 {
     QTest::addColumn<QString>("typedAfterReturn");
     QTest::addColumn<QString>("leaveBy");
-    QTest::newRow("to another widget") << "" << "widget";
-    QTest::newRow("to another window") << "" << "window";
-    QTest::newRow("Return again") << "" << "return";
-    QTest::newRow("changed, to another widget") << "4" << "widget";
+    QTest::newRow("to another widget") << QString() << "widget";
+    QTest::newRow("to another window") << QString() << "window";
+    QTest::newRow("Return again") << QString() << "return";
+    QTest::newRow("changed, to another widget") << QStringLiteral("4") << "widget";
 }
 
 void TestMainWindow::editingFinishedOnEveryFocusLoss()
