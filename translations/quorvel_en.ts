@@ -160,6 +160,14 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
         <source>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</source>
         <translation>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</translation>
     </message>
+    <message>
+        <source>online</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
+    </message>
 </context>
 <context>
     <name>quorvel</name>
