@@ -37,15 +37,21 @@ void showMissingTrayMessage()
 {
     // The program's own catalogue is not installed yet when the tray is missing.
     const auto store = openSettingsStore();
+    const uint language = readLanguage(*store);
+    const QStringList folders
+        = translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath());
     QTranslator translator;
-    loadTranslation(translator, readLanguage(*store),
-        translationFolders(QDir::currentPath(), QCoreApplication::applicationDirPath()));
+    loadTranslation(translator, language, folders);
     QCoreApplication::installTranslator(&translator);
+    QTranslator qtTranslator; // the box's button
+    if (loadQtTranslation(qtTranslator, language, folders))
+        QCoreApplication::installTranslator(&qtTranslator);
     Dialogs::warning(nullptr, QCoreApplication::translate("TrayNotice", "Quorvel"),
         QCoreApplication::translate("TrayNotice",
             "Quorvel lives in the system tray, and this desktop has none, so it cannot start.\n\n"
             "On GNOME, install and turn on the extension \"AppIndicator and "
             "KStatusNotifierItem Support\" (on Debian, the package "
             "gnome-shell-extension-appindicator), then start Quorvel again."));
+    QCoreApplication::removeTranslator(&qtTranslator);
     QCoreApplication::removeTranslator(&translator);
 }
