@@ -130,7 +130,7 @@ void UserInfoWidget::refreshView()
     showPicture(maxPictureSize);
     showText();
     // A picture that would push the window past the screen's height is made smaller.
-    const int pictureHeight = ui.lPix->minimumHeight() - 2 * ui.lPix->frameWidth();
+    const int pictureHeight = ui.lPix->minimumHeight();
     const int room = availRect.height() - (minimumSizeHint().height() - pictureHeight);
     if (!availRect.isEmpty() && pictureHeight > room) {
         showPicture(QSize(maxPictureSize.width(), qMax(room, minPictureHeight)));
@@ -153,7 +153,7 @@ void UserInfoWidget::showPicture(QSize box)
     ui.lPix->clear();
     // Logical height: the no-photo picture may be a high-density one.
     const int height = qRound(shown.deviceIndependentSize().height());
-    ui.lPix->setFixedHeight(height + 2 * ui.lPix->frameWidth());
+    ui.lPix->setFixedHeight(height);
     ui.lPix->setPixmap(shown);
 }
 
