@@ -1,6 +1,7 @@
 #include "app/fontwarmup.h"
 #include "app/language.h"
 #include "app/singleinstance.h"
+#include "app/traynotice.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
@@ -20,9 +21,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Quorvel lives in the tray; say so rather than vanish like a crash.
-        std::fputs("quorvel: no system tray is available on this desktop; "
-                   "Quorvel needs one and will not start.\n",
-            stderr);
+        reportMissingTray();
         return 1;
     }
 

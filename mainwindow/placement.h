@@ -26,3 +26,9 @@ inline QPoint centredInArea(const QRect &area, QSize window)
 {
     return { area.width() / 2 - window.width() / 2, area.height() / 2 - window.height() / 2 };
 }
+
+// Where a window goes when its size changes: a window that stood wholly left of (above) its
+// neighbour grows away from it, keeping its right (bottom) edge; one that stood inside the
+// area stays inside; and should it now cover a neighbour it did not cover before, it moves
+// beside the neighbour where the area has room, its own side first. A null neighbour is none.
+QPoint placeResized(const QRect &before, QSize size, const QRect &neighbour, const QRect &area);

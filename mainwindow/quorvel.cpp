@@ -82,6 +82,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     // Only the main window's close may end the program: Quorvel often sits in the tray with
     // one of its other windows open.
     userInfo.setAttribute(Qt::WA_QuitOnClose, false);
+    userInfo.setNeighbour(this);
 
     mouseFilter = new MouseFilter;
     installEventFilter(mouseFilter);

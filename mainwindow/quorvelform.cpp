@@ -1,5 +1,6 @@
 #include "mainwindow/quorvelform.h"
 
+#include "mainwindow/idlineedit.h"
 #include "resources/picture.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,7 @@ void quorvelClass::createIdRow()
     label_2->setObjectName(QStringLiteral("label_2"));
     label_2->setGeometry(8, 50, 184, 16);
 
-    leID = new QLineEdit(centralWidget);
+    leID = new IdLineEdit(centralWidget);
     leID->setObjectName(QStringLiteral("leID"));
     leID->setGeometry(7, 70, 280, 20);
 }

@@ -113,6 +113,21 @@ Please, check your login parameters.</translation>
     </message>
 </context>
 <context>
+    <name>TrayNotice</name>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel lives in the system tray, and this desktop has none, so it cannot start.
+
+On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifierItem Support&quot; (on Debian, the package gnome-shell-extension-appindicator), then start Quorvel again.</source>
+        <translation>Quorvel lives in the system tray, and this desktop has none, so it cannot start.
+
+On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifierItem Support&quot; (on Debian, the package gnome-shell-extension-appindicator), then start Quorvel again.</translation>
+    </message>
+</context>
+<context>
     <name>UserInfoForm</name>
     <message>
         <source>User</source>
@@ -144,6 +159,14 @@ Please, check your login parameters.</translation>
     <message>
         <source>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</source>
         <translation>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>offline</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,21 @@ Please, check your login parameters.</source>
     </message>
 </context>
 <context>
+    <name>TrayNotice</name>
+    <message>
+        <source>Quorvel</source>
+        <translation>Quorvel</translation>
+    </message>
+    <message>
+        <source>Quorvel lives in the system tray, and this desktop has none, so it cannot start.
+
+On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifierItem Support&quot; (on Debian, the package gnome-shell-extension-appindicator), then start Quorvel again.</source>
+        <translation>Quorvel работает в системном трее, а на этом рабочем столе его нет, поэтому программа не может запуститься.
+
+В GNOME установите и включите расширение «AppIndicator and KStatusNotifierItem Support» (в Debian — пакет gnome-shell-extension-appindicator), затем запустите Quorvel снова.</translation>
+    </message>
+</context>
+<context>
     <name>UserInfoForm</name>
     <message>
         <source>User</source>
@@ -144,6 +159,14 @@ Please, check your login parameters.</source>
     <message>
         <source>&lt;/strong&gt;&lt;br&gt;Status: &lt;strong&gt;</source>
         <translation>&lt;/strong&gt;&lt;br&gt;Статус: &lt;strong&gt;</translation>
+    </message>
+    <message>
+        <source>online</source>
+        <translation>в сети</translation>
+    </message>
+    <message>
+        <source>offline</source>
+        <translation>не в сети</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "mainwindow/placement.h"
 #include "net/httpinfo.h"
 #include "resources/picture.h"
+#include "userinfo/textfit.h"
 #include "userinfo/usermousefilter.h"
 
 #include <QGridLayout>
@@ -11,7 +12,51 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 UserInfoWidget *userInfoWindow = nullptr;
+
+namespace {
+
+// The largest picture shown, in logical pixels: twice the no-photo picture. Larger ones
+// are scaled down, and smaller still where the screen is not tall enough.
+constexpr QSize maxPictureSize(200, 268);
+constexpr int minPictureHeight = 32;
+// Longer text wraps at this width; the name takes at most three lines, the ID one.
+constexpr int maxTextWidth = 200;
+constexpr int maxNameLines = 3;
+
+QPixmap scaledToFit(const QPixmap &picture, QSize box, qreal ratio)
+{
+    const QSizeF size = picture.deviceIndependentSize();
+    if (size.width() <= box.width() && size.height() <= box.height())
+        return picture;
+    QPixmap scaled = picture.scaled(box * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
+// The room a label needs for its text, or another, laid out line by line as it stands. A fresh
+// label: the height a word-wrapping label gives for its width can depend on its earlier text.
+QSize unwrappedSize(const QLabel *label, const QString &text = QString())
+{
+    QLabel probe;
+    probe.setFrameShape(label->frameShape());
+    probe.setFont(label->font());
+    probe.setText(text.isNull() ? label->text() : text);
+    return probe.sizeHint();
+}
+
+QString htmlLines(const QStringList &lines)
+{
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped << line.toHtmlEscaped();
+    return escaped.join(QStringLiteral("<br>"));
+}
+
+} // namespace
 
 UserInfoWidget::UserInfoWidget(QWidget *parent)
     : UserInfoWidget(ServiceHosts::fromBuild(), parent)
@@ -81,27 +126,106 @@ void UserInfoWidget::setVisible(bool visible)
 void UserInfoWidget::refreshView()
 {
     viewStale = false;
-    QString status;
-    if (!userName.isEmpty() && statusValid)
-        status = online ? QStringLiteral("online") : QStringLiteral("offline");
-    // The name comes from the network: never let it be read as markup.
-    ui.lName->setText(tr("ID: <strong>") + userId.toHtmlEscaped()
-        + tr("</strong><br>Name: <strong>") + userName.toHtmlEscaped()
-        + tr("</strong><br>Status: <strong>") + status + QStringLiteral("</strong>"));
+    const QRect before(QPoint(posX, posY), size());
+    showPicture(maxPictureSize);
+    showText();
+    // A picture that would push the window past the screen's height is made smaller.
+    const int pictureHeight = ui.lPix->minimumHeight();
+    const int room = availRect.height() - (minimumSizeHint().height() - pictureHeight);
+    if (!availRect.isEmpty() && pictureHeight > room) {
+        showPicture(QSize(maxPictureSize.width(), qMax(room, minPictureHeight)));
+        showText();
+    }
+    setMinimumSize(minimumSizeHint());
     resize(minimumSizeHint());
-    layout()->activate();
+    if (size() != before.size())
+        placeAfterResize(before);
+    laidOut = true;
+}
 
-    if (!avatar && noPhoto.isNull())
+void UserInfoWidget::showPicture(QSize box)
+{
+    if ((!avatar || avatar->isNull()) && noPhoto.isNull())
         noPhoto = loadPicture(QStringLiteral(":/images/nophoto.png"));
-    const QPixmap &shown = avatar ? *avatar : noPhoto;
+    // A user with no picture, or one that does not decode, shows the no-photo picture.
+    const QPixmap &picture = avatar && !avatar->isNull() ? *avatar : noPhoto;
+    const QPixmap shown = scaledToFit(picture, box, devicePixelRatioF());
     ui.lPix->clear();
     // Logical height: the no-photo picture may be a high-density one.
-    const int avatarHeight = qRound(shown.deviceIndependentSize().height());
-    ui.lPix->setFixedHeight(avatarHeight);
+    const int height = qRound(shown.deviceIndependentSize().height());
+    ui.lPix->setFixedHeight(height);
     ui.lPix->setPixmap(shown);
-    setMinimumSize(
-        minimumSizeHint().width(), ui.lName->height() + avatarHeight + ui.bRefresh->height() + 10);
-    resize(minimumSizeHint());
+}
+
+void UserInfoWidget::showText()
+{
+    const QString idCaption = tr("ID: <strong>");
+    const QString nameCaption = tr("</strong><br>Name: <strong>");
+    const QString statusCaption = tr("</strong><br>Status: <strong>");
+    const QString status = statusWord();
+    const QFont font = ui.lName->font();
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetricsF boldMetrics(bold);
+    const qreal idIndent = lastLineWidth(idCaption, font);
+    const qreal nameIndent = lastLineWidth(nameCaption, font);
+    const qreal statusWidth
+        = lastLineWidth(statusCaption, font) + boldMetrics.horizontalAdvance(status);
+    const qreal natural = std::max({ idIndent + boldMetrics.horizontalAdvance(userId),
+        nameIndent + boldMetrics.horizontalAdvance(userName), statusWidth });
+
+    // As wide as the picture and the buttons, wider for text up to a bound, and never
+    // narrower than the status line.
+    const int padding = labelPadding();
+    const int column = std::max(
+        { int(std::ceil(std::min(natural, std::max<qreal>(maxTextWidth, statusWidth)))) + padding,
+            ui.lPix->minimumSizeHint().width(), ui.frame->minimumSizeHint().width() });
+    const qreal textWidth = column - padding;
+    const FittedText id = fitLines(userId, bold, textWidth - idIndent, textWidth, 1);
+    const FittedText name
+        = fitLines(userName, bold, textWidth - nameIndent, textWidth, maxNameLines);
+
+    // The name comes from the network: never let it be read as markup.
+    ui.lName->setText(idCaption + htmlLines(id.lines) + nameCaption + htmlLines(name.lines)
+        + statusCaption + status + QStringLiteral("</strong>"));
+    QStringList hidden;
+    if (id.elided)
+        hidden << userId;
+    if (name.elided)
+        hidden << userName;
+    ui.lName->setToolTip(hidden.join(QLatin1Char('\n')));
+    ui.lName->setFixedSize(column, unwrappedSize(ui.lName).height());
+}
+
+int UserInfoWidget::labelPadding()
+{
+    if (textPadding < 0) {
+        QFont bold = ui.lName->font();
+        bold.setBold(true);
+        // One pixel more: text advances are fractional.
+        textPadding = unwrappedSize(ui.lName, QStringLiteral("<strong>x</strong>")).width()
+            - int(std::ceil(QFontMetricsF(bold).horizontalAdvance(QLatin1Char('x')))) + 1;
+    }
+    return textPadding;
+}
+
+QString UserInfoWidget::statusWord() const
+{
+    if (userName.isEmpty() || !statusValid)
+        return {};
+    return online ? tr("online") : tr("offline");
+}
+
+void UserInfoWidget::placeAfterResize(const QRect &before)
+{
+    // The size before the first layout is the form's: growing from it would move the window
+    // a little at every start.
+    const bool besideNeighbour = laidOut && neighbour && neighbour->isVisible();
+    const QRect beside = besideNeighbour ? neighbour->frameGeometry() : QRect();
+    const QPoint place = placeResized(before, size(), beside, availRect);
+    posX = place.x();
+    posY = place.y();
+    move(place);
 }
 
 void UserInfoWidget::clearShownUser()

@@ -30,6 +30,9 @@ public:
     void requestPeriodicStatus(const QString &id);
     void updateUserPos();
 
+    // The window to keep clear of when this one grows: the main window.
+    void setNeighbour(const QWidget *window) { neighbour = window; }
+
     HttpInfo *client() const { return infoClient; }
     QString shownUser() const { return userId; }
     void setVisible(bool visible) override;
@@ -58,6 +61,11 @@ private slots:
 private:
     void updateView();
     void refreshView();
+    void showPicture(QSize box);
+    void showText();
+    int labelPadding();
+    QString statusWord() const;
+    void placeAfterResize(const QRect &before);
     void clearShownUser();
 
     Ui::UserInfoForm ui;
@@ -75,6 +83,11 @@ private:
     bool statusValid = false;
     QRect availRect;
     bool viewStale = false;
+    // The window has been laid out for a user once: it grows from its place since.
+    bool laidOut = false;
+    // What a label adds around its text: frame, indent and margins; measured once.
+    int textPadding = -1;
+    const QWidget *neighbour = nullptr;
 };
 
 // The one user info window, for its event filter.

@@ -1,4 +1,6 @@
 #include "app/language.h"
+#include "app/traynotice.h"
+#include "mainwindow/dialogs.h"
 #include "testsupport/tempconfig.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,9 @@ private slots:
     void russianCatalogueTranslatesForm();
     void qtOwnTextsInRussian();
     void noTrayExitsWithStatusOne();
+    void missingTrayMessage_data();
+    void missingTrayMessage();
+    void noMessageBoxOnHeadlessPlatform();
 
 private:
     QString binDir() const { return qEnvironmentVariable("QUORVEL_BIN_DIR"); }
@@ -179,5 +184,40 @@ void TestStartup::noTrayExitsWithStatusOne()
     QVERIFY(!QFile::exists(config.settingsFile()));
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+void TestStartup::missingTrayMessage_data()
+{
+    QTest::addColumn<uint>("language");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("English") << 0u << "this desktop has none";
+    QTest::newRow("Russian") << 1u << QString::fromUtf8("работает в системном трее");
+}
+
+void TestStartup::missingTrayMessage()
+{
+    QFETCH(uint, language);
+    QFETCH(QString, says);
+    TempConfig config;
+    config.writeSettings({ { "language", language } });
+    Dialogs::reset();
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    showMissingTrayMessage();
+    QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Quorvel"));
+    QVERIFY2(Dialogs::lastText().contains(says), qPrintable(Dialogs::lastText()));
+    QVERIFY(Dialogs::lastText().contains("AppIndicator and KStatusNotifierItem Support"));
+    QVERIFY(Dialogs::lastText().contains("gnome-shell-extension-appindicator"));
+    // The catalogue served the box alone.
+    QCOMPARE(QCoreApplication::translate("TrayNotice", "Quorvel"), QStringLiteral("Quorvel"));
+    QCOMPARE(QCoreApplication::translate("quorvelClass", "User ID"), QStringLiteral("User ID"));
+}
+
+void TestStartup::noMessageBoxOnHeadlessPlatform()
+{
+    Dialogs::reset();
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    reportMissingTray();
+    QVERIFY(Dialogs::lastText().isEmpty());
+    Dialogs::reset();
+}
+
+QTEST_MAIN(TestStartup)
 #include "tst_startup.moc"

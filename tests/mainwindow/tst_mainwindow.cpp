@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -35,6 +36,8 @@ private slots:
     void clipboardWatch();
     void clipboardIgnoredWhileFieldHasFocus();
     void editingFinishedCopiesField();
+    void editingFinishedOnEveryFocusLoss_data();
+    void editingFinishedOnEveryFocusLoss();
     void linkButtons_data();
     void linkButtons();
     void setToggleWithoutId();
@@ -309,9 +312,12 @@ void TestMainWindow::clipboardIgnoredWhileFieldHasFocus()
     window->onTimer();
     QVERIFY(id->text().isEmpty());
 
-    // Once the field loses focus the clipboard is read at the next tick.
+    // Once the field loses focus its own text goes on the clipboard, and what is copied
+    // after that is read at the next tick.
     widget<QTreeWidget>("twFav")->setFocus();
     QTRY_VERIFY(!id->hasFocus());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    setClipboard(QStringLiteral("id=321"));
     window->onTimer();
     QCOMPARE(id->text(), QStringLiteral("321"));
 }
@@ -325,6 +331,46 @@ void TestMainWindow::editingFinishedCopiesField()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("profile id=22"));
     window->onTimer();
     QCOMPARE(id->text(), QStringLiteral("profile id=22"));
+}
+
+void TestMainWindow::editingFinishedOnEveryFocusLoss_data()
+{
+    QTest::addColumn<QString>("typedAfterReturn");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::newRow("to another widget") << QString() << "widget";
+    QTest::newRow("to another window") << QString() << "window";
+    QTest::newRow("Return again") << QString() << "return";
+    QTest::newRow("changed, to another widget") << QStringLiteral("4") << "widget";
+}
+
+void TestMainWindow::editingFinishedOnEveryFocusLoss()
+{
+    QFETCH(QString, typedAfterReturn);
+    QFETCH(QString, leaveBy);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *id = widget<QLineEdit>("leID");
+    id->setFocus();
+    QTRY_VERIFY(id->hasFocus());
+    QTest::keyClicks(id, QStringLiteral("123"));
+    QTest::keyClick(id, Qt::Key_Return);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("123"));
+
+    QTest::keyClicks(id, typedAfterReturn);
+    setClipboard(QStringLiteral("12"));
+    QSignalSpy finished(id, &QLineEdit::editingFinished);
+    QWidget other;
+    if (leaveBy == "widget") {
+        widget<QTreeWidget>("twFav")->setFocus();
+    } else if (leaveBy == "window") {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else {
+        QTest::keyClick(id, Qt::Key_Return);
+    }
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), "123" + typedAfterReturn);
 }
 
 void TestMainWindow::linkButtons_data()

@@ -49,6 +49,8 @@ private slots:
     void onlinePeriod();
     void clampEdge_data();
     void clampEdge();
+    void placeResized_data();
+    void placeResized();
     void centredIgnoresAreaOrigin();
 };
 
@@ -353,6 +355,47 @@ void TestPreferences::clampEdge()
     QCOMPARE(::clampEdge(edge, 800, 293), expected);
     QCOMPARE(
         clampToArea({ edge, 5 }, QRect(100, 100, 800, 600), { 293, 337 }), QPoint(expected, 5));
+}
+
+void TestPreferences::placeResized_data()
+{
+    QTest::addColumn<QRect>("before");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("neighbour");
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect main(300, 200, 293, 337);
+    QTest::newRow("left of it: grows leftwards")
+        << QRect(100, 100, 110, 250) << QSize(210, 300) << main << QPoint(0, 100);
+    QTest::newRow("left of it: shrinks back")
+        << QRect(0, 100, 210, 300) << QSize(110, 250) << main << QPoint(100, 100);
+    QTest::newRow("right of it: grows rightwards")
+        << QRect(600, 100, 110, 250) << QSize(190, 300) << main << QPoint(600, 100);
+    QTest::newRow("above it: grows upwards")
+        << QRect(300, 50, 110, 140) << QSize(110, 180) << main << QPoint(300, 10);
+    QTest::newRow("kept inside the area")
+        << QRect(700, 600, 100, 150) << QSize(210, 300) << QRect() << QPoint(590, 500);
+    QTest::newRow("partly outside: left alone")
+        << QRect(750, 100, 100, 100) << QSize(200, 100) << QRect() << QPoint(750, 100);
+    QTest::newRow("larger than the area")
+        << QRect(10, 10, 100, 100) << QSize(900, 100) << QRect() << QPoint(0, 10);
+    QTest::newRow("no room left of it: goes right") << QRect(50, 100, 100, 100) << QSize(250, 100)
+                                                    << QRect(200, 0, 300, 800) << QPoint(500, 100);
+    QTest::newRow("no room beside it: stays")
+        << QRect(20, 20, 60, 100) << QSize(150, 100) << QRect(100, 0, 600, 800) << QPoint(0, 20);
+    QTest::newRow("put over it by the user: stays")
+        << QRect(350, 250, 110, 250) << QSize(210, 300) << main << QPoint(350, 250);
+}
+
+void TestPreferences::placeResized()
+{
+    QFETCH(QRect, before);
+    QFETCH(QSize, size);
+    QFETCH(QRect, neighbour);
+    QFETCH(QPoint, expected);
+    const QRect area(0, 0, 800, 800);
+    const QPoint place = ::placeResized(before, size, neighbour, area);
+    QCOMPARE(place, expected);
 }
 
 void TestPreferences::centredIgnoresAreaOrigin()

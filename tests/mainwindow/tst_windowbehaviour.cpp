@@ -2,6 +2,7 @@
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
+#include "net/httpinfo.h"
 #include "settings/settingsdialog.h"
 #include "testsupport/tempconfig.h"
 #include "testsupport/urlcatcher.h"
@@ -52,6 +53,7 @@ private slots:
     void settingsDialogKeepsItsWidgetsBetweenRuns();
     void infoButtonTogglesInfoWindow();
     void dragMovesInfoWindowAlong();
+    void infoWindowGrowsAwayFromMainWindow();
     void aboutBoxCentredOnArea();
     void closingOtherWindowsFromTrayKeepsRunning();
 
@@ -483,6 +485,23 @@ void TestWindowBehaviour::dragMovesInfoWindowAlong()
     sendMouse(back, QEvent::MouseButtonRelease, { 10, 30 }, Qt::LeftButton);
     QCOMPARE(window.pos(), QPoint(270, 210));
     QCOMPARE(info.pos(), infoStart + QPoint(-30, 10));
+}
+
+void TestWindowBehaviour::infoWindowGrowsAwayFromMainWindow()
+{
+    quorvel window;
+    window.show();
+    UserInfoWidget &info = window.userInfoWidget();
+    info.showNormal();
+    const QRect narrow = info.frameGeometry();
+    QVERIFY(!narrow.intersects(window.frameGeometry()));
+    QPixmap big(1600, 1200);
+    big.fill(Qt::darkGreen);
+    info.client()->addUser("31", "Alexandra Catherine Montgomery-Worthington III", big);
+    info.setUser("31", true);
+    QVERIFY(info.width() > narrow.width());
+    QVERIFY(!info.frameGeometry().intersects(window.frameGeometry()));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(info.frameGeometry()));
 }
 
 void TestWindowBehaviour::aboutBoxCentredOnArea()

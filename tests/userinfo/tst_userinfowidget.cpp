@@ -1,4 +1,6 @@
+#include "app/language.h"
 #include "net/httpinfo.h"
+#include "resources/picture.h"
 #include "testsupport/loopbackserver.h"
 #include "userinfo/userinfowidget.h"
 
@@ -9,8 +11,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QTranslator>
 
 #include <memory>
 
@@ -20,6 +26,13 @@ QPixmap picture(QColor colour)
 {
     QPixmap pixmap(100, 134);
     pixmap.fill(colour);
+    return pixmap;
+}
+
+QPixmap picture(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::darkMagenta);
     return pixmap;
 }
 
@@ -49,6 +62,14 @@ private slots:
     void replyAboutAnotherUser();
     void buttons();
     void nameIsNeverMarkup();
+    void userWithoutPictureShowsNoPhoto_data();
+    void userWithoutPictureShowsNoPhoto();
+    void largePictureIsScaledDown_data();
+    void largePictureIsScaledDown();
+    void longTextStaysReadable_data();
+    void longTextStaysReadable();
+    void growsAwayFromNeighbour();
+    void statusWordsInRussian();
     void multiStatusLines_data();
     void multiStatusLines();
     void multiStatusFailure();
@@ -70,6 +91,8 @@ private:
     }
     void serveUser(const QByteArray &id, const QByteArray &name, const QByteArray &status,
         const QPixmap &avatar);
+    // Whatever stands in the way of reading the window, or nothing.
+    QString readabilityProblem() const;
 
     std::unique_ptr<LoopbackServer> server;
     std::unique_ptr<UserInfoWidget> window;
@@ -219,9 +242,186 @@ void TestUserInfoWidget::buttons()
 
 void TestUserInfoWidget::nameIsNeverMarkup()
 {
-    window->client()->addUser("13", "<img src=\"/etc/passwd\"><b>&amp;Tom</b>", picture(Qt::red));
+    const QString name = "<img src=\"/etc/passwd\"><b>&amp;Tom</b>";
+    window->client()->addUser("13", name, picture(Qt::red));
     window->setUser("13", true);
-    QVERIFY(nameText().contains("&lt;img src=&quot;/etc/passwd&quot;&gt;&lt;b&gt;&amp;amp;Tom"));
+    QVERIFY(!nameText().contains("<img"));
+    QVERIFY(!nameText().contains("<b>"));
+    // Shown as it stands, over as many lines as it takes.
+    QString shown = QTextDocumentFragment::fromHtml(nameText()).toPlainText();
+    shown.remove(QRegularExpression("\\s"));
+    QVERIFY2(shown.contains(QString(name).remove(' ')), qPrintable(shown));
+}
+
+QString TestUserInfoWidget::readabilityProblem() const
+{
+    const QRect area = window->screen()->availableGeometry();
+    if (!area.contains(window->frameGeometry()))
+        return QStringLiteral("the window leaves the screen");
+    auto *label = window->findChild<QLabel *>("lName");
+    // The same text, never wrapped, needs no more room than the label has: every line is
+    // whole and nothing is cut off at the bottom.
+    QLabel unwrapped;
+    unwrapped.setFrameShape(label->frameShape());
+    unwrapped.setFont(label->font());
+    unwrapped.setText(label->text());
+    const QSize needed = unwrapped.sizeHint();
+    if (needed.width() > label->width() || needed.height() > label->height())
+        return QStringLiteral("the text needs %1 x %2, the label is %3 x %4")
+            .arg(needed.width())
+            .arg(needed.height())
+            .arg(label->width())
+            .arg(label->height());
+    for (const char *name : { "lName", "lPix", "bClose", "bStatus", "bRefresh" }) {
+        const auto *widget = window->findChild<QWidget *>(name);
+        const QRect inWindow(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+        if (!window->rect().contains(inWindow))
+            return QStringLiteral("%1 is cut off").arg(name);
+    }
+    return {};
+}
+
+void TestUserInfoWidget::userWithoutPictureShowsNoPhoto_data()
+{
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("favourite kept without a picture") << true;
+    QTest::newRow("picture that does not decode") << false;
+}
+
+void TestUserInfoWidget::userWithoutPictureShowsNoPhoto()
+{
+    QFETCH(bool, cached);
+    serveUser("15", "Pat", "online", picture(Qt::red));
+    server->route("/vkinfo.php?id=15&q=ava", ScriptedReply::http(200, "not a picture"));
+    window->setUser("7", true);
+    if (cached) {
+        window->client()->addUser("15", "Pat", QPixmap());
+        window->setUser("15", true);
+    } else {
+        window->setUser("15", true);
+        QTRY_VERIFY(server->requests().size() >= 2);
+        QTRY_VERIFY(window->client()->names.contains("15"));
+    }
+    QTRY_VERIFY(nameText().contains("Pat"));
+    QCOMPARE(shownPicture(), loadPicture(":/images/nophoto.png").toImage());
+    QVERIFY2(readabilityProblem().isEmpty(), qPrintable(readabilityProblem()));
+}
+
+void TestUserInfoWidget::largePictureIsScaledDown_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("shown");
+    QTest::newRow("no-photo size") << QSize(100, 134) << QSize(100, 134);
+    QTest::newRow("small") << QSize(34, 45) << QSize(34, 45);
+    QTest::newRow("bound") << QSize(200, 268) << QSize(200, 268);
+    QTest::newRow("wide") << QSize(1600, 1200) << QSize(200, 150);
+    QTest::newRow("tall") << QSize(600, 1400) << QSize(114, 268);
+    QTest::newRow("a line") << QSize(3000, 2) << QSize(200, 1);
+}
+
+void TestUserInfoWidget::largePictureIsScaledDown()
+{
+    QFETCH(QSize, size);
+    QFETCH(QSize, shown);
+    window->show();
+    window->client()->addUser("17", "Big", picture(size));
+    window->setUser("17", true);
+    const QPixmap pixmap = window->findChild<QLabel *>("lPix")->pixmap();
+    const QSizeF logical = pixmap.deviceIndependentSize();
+    QVERIFY2(readabilityProblem().isEmpty(), qPrintable(readabilityProblem()));
+    if (window->screen()->availableGeometry().height() >= 600) {
+        QVERIFY(qAbs(logical.width() - shown.width()) <= 1);
+        QVERIFY(qAbs(logical.height() - shown.height()) <= 1);
+    } else {
+        // A short screen takes a smaller picture still, of the same shape.
+        QVERIFY(logical.width() <= shown.width() + 1 && logical.height() <= shown.height() + 1);
+        QVERIFY(qAbs(logical.width() * size.height() - logical.height() * size.width())
+            <= std::max(size.width(), size.height()));
+    }
+    if (size == shown && logical == QSizeF(size))
+        QCOMPARE(pixmap.toImage(), picture(size).toImage());
+}
+
+void TestUserInfoWidget::longTextStaysReadable_data()
+{
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("elided");
+    QTest::newRow("short") << QByteArray("18") << QByteArray("Ann Lee") << false;
+    QTest::newRow("long, in words")
+        << QByteArray("19") << QByteArray("Alexandra Catherine Montgomery-Worthington III")
+        << false;
+    QTest::newRow("one long word") << QByteArray("20") << QByteArray(90, 'W') << true;
+    QTest::newRow("very long, in words")
+        << QByteArray("21") << QByteArray("Jean Baptiste ").repeated(20).trimmed() << true;
+    QTest::newRow("long ID") << QByteArray(300, '7') << QByteArray("Kim") << true;
+}
+
+void TestUserInfoWidget::longTextStaysReadable()
+{
+    QFETCH(QByteArray, id);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, elided);
+    serveUser(id, name, "online", picture(Qt::cyan));
+    window->show();
+    window->setUser(id, true);
+    QTRY_VERIFY(nameText().endsWith("<strong>online</strong>"));
+    QTRY_COMPARE(shownPicture(), picture(Qt::cyan).toImage());
+
+    QVERIFY2(readabilityProblem().isEmpty(), qPrintable(readabilityProblem()));
+    // No wider than text of a bounded width beside a picture.
+    QVERIFY2(window->width() <= 250, qPrintable(QString::number(window->width())));
+    const QString plain = QTextDocumentFragment::fromHtml(nameText()).toPlainText();
+    QVERIFY2(plain.endsWith("Status: online"), qPrintable(plain));
+    // What had to be cut short is in the tooltip, whole.
+    const QString tip = window->findChild<QLabel *>("lName")->toolTip();
+    QCOMPARE(tip.contains(QString::fromLatin1(id.size() > 100 ? id : name)), elided);
+    QCOMPARE(plain.contains(QChar(0x2026)), elided);
+}
+
+void TestUserInfoWidget::growsAwayFromNeighbour()
+{
+    const QRect area = window->screen()->availableGeometry();
+    QWidget neighbour(nullptr, Qt::FramelessWindowHint);
+    neighbour.setGeometry(area.right() - 160, area.top() + 20, 150, 250);
+    neighbour.show();
+    window->setNeighbour(&neighbour);
+    window->client()->addUser("22", "Ann", picture(Qt::blue));
+    window->setUser("22", true);
+    window->show();
+    window->posX = neighbour.x() - window->width() - 10;
+    window->posY = area.top() + 40;
+    window->updateUserPos();
+    const QRect narrow = window->frameGeometry();
+    QVERIFY(!narrow.intersects(neighbour.frameGeometry()));
+
+    window->client()->addUser(
+        "23", "Alexandra Catherine Montgomery-Worthington III", picture(QSize(1600, 1200)));
+    window->setUser("23", true);
+    QVERIFY(window->width() > narrow.width());
+    QVERIFY(!window->frameGeometry().intersects(neighbour.frameGeometry()));
+    QVERIFY(area.contains(window->frameGeometry()));
+    QCOMPARE(window->frameGeometry().right(), narrow.right());
+    QCOMPARE(QPoint(window->posX, window->posY), window->pos());
+
+    // Back to a small user: back in its place.
+    window->setUser("22", true);
+    QCOMPARE(window->frameGeometry(), narrow);
+}
+
+void TestUserInfoWidget::statusWordsInRussian()
+{
+    QTranslator russian;
+    QVERIFY(loadTranslation(russian, 1, { qEnvironmentVariable("QUORVEL_BIN_DIR") }));
+    QCoreApplication::installTranslator(&russian);
+    const auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&russian); });
+    serveUser("24", "Ann", "online", picture(Qt::red));
+    window->setUser("24", true);
+    QTRY_VERIFY(nameText().endsWith(QString::fromUtf8("Статус: <strong>в сети</strong>")));
+    server->route("/vkinfo.php?id=24", ScriptedReply::http(200, "VK: Success\nAnn\noffline\n"));
+    QTest::mouseClick(window->findChild<QPushButton *>("bStatus"), Qt::LeftButton);
+    QTRY_VERIFY(nameText().endsWith(QString::fromUtf8("Статус: <strong>не в сети</strong>")));
+    QVERIFY2(readabilityProblem().isEmpty(), qPrintable(readabilityProblem()));
 }
 
 void TestUserInfoWidget::multiStatusLines_data()
