@@ -139,9 +139,11 @@ private:
                 damaged = true;
                 break;
             }
+            // The view goes stale once the buffer moves on.
+            const bool last = type == "IEND";
             if (!take(qint64(length) + 4))
                 break;
-            if (type == "IEND") {
+            if (last) {
                 png = buffer.mid(kept, pos - kept);
                 break;
             }

@@ -414,7 +414,17 @@ void TestFavouritesFile::manyRecords()
         names.insert(ids.last(), QStringLiteral("User %1").arg(i));
         avatars.insert(ids.last(), picture);
     }
-    const QList<FavouriteRecord> records = readList(writeList(ids, names, avatars));
+    const QByteArray bytes = writeList(ids, names, avatars);
+#ifdef __GLIBC__
+    // Freed memory gets a pattern: a look at bytes the read buffer has left shows.
+    mallopt(M_PERTURB, 0x5a);
+#endif
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> records = readList(bytes, &result);
+#ifdef __GLIBC__
+    mallopt(M_PERTURB, 0);
+#endif
+    QCOMPARE(result, ListRead::Whole);
     QCOMPARE(records.size(), 10000);
     QCOMPARE(records.last().id, ids.last());
     QCOMPARE(records.last().name, QStringLiteral("User 9999"));
