@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,14 +24,26 @@ void onSignal(int signal)
     errno = saved;
 }
 
-void setHandler(void (*handler)(int))
+struct sigaction previous[std::size(quitSignals)];
+
+void installHandler()
 {
     struct sigaction action = {};
-    action.sa_handler = handler;
+    action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : quitSignals)
-        sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < std::size(quitSignals); ++i) {
+        sigaction(quitSignals[i], nullptr, &previous[i]);
+        // A signal ignored from the start (nohup) stays ignored.
+        if (previous[i].sa_handler != SIG_IGN)
+            sigaction(quitSignals[i], &action, nullptr);
+    }
+}
+
+void restoreHandlers()
+{
+    for (size_t i = 0; i < std::size(quitSignals); ++i)
+        sigaction(quitSignals[i], &previous[i], nullptr);
 }
 
 } // namespace
@@ -38,19 +51,22 @@ void setHandler(void (*handler)(int))
 QuitSignals::QuitSignals(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0)
         return;
+    // Not handed to the browser the program starts; SOCK_CLOEXEC is not everywhere.
+    for (const int end : pipeEnds)
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
     ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
     notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
-    setHandler(onSignal);
+    installHandler();
 }
 
 QuitSignals::~QuitSignals()
 {
     if (!notifier)
         return;
-    setHandler(SIG_DFL);
+    restoreHandlers();
     delete notifier;
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
