@@ -74,7 +74,6 @@ private:
         return std::nullopt;
     }
 
-private:
     const char *at(qsizetype offset) const { return buffer.constData() + offset; }
 
     // Makes count bytes from the read position available in the buffer; false when the
