@@ -1,5 +1,6 @@
 #include "app/fontwarmup.h"
 #include "app/language.h"
+#include "app/quitsignals.h"
 #include "app/singleinstance.h"
 #include "app/traynotice.h"
 #include "mainwindow/preferences.h"
@@ -57,5 +58,7 @@ int main(int argc, char *argv[])
     window.show();
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &quorvel::showWins);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &window, &quorvel::quitProgram);
     return app.exec();
 }

@@ -2,10 +2,14 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -27,23 +31,23 @@ public:
     }
 
     bool atEnd() { return !fill(1); }
+    // Set once the bytes stop making sense, or end inside a field.
+    bool isDamaged() const { return damaged; }
+    void markDamaged() { damaged = true; }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
-    // then UTF-16 big-endian. A damaged field reads as a null string, a count cut short by
-    // the end of the file as an empty one: what the data stream gives for them.
-    QString readString()
+    // then UTF-16 big-endian. Nothing when the field is damaged or cut short.
+    std::optional<QString> readString()
     {
         quint32 bytes = 0;
         if (!readUInt32(&bytes))
-            return QString(QLatin1String(""));
+            return std::nullopt;
         if (bytes == 0xffffffff)
-            return {};
+            return QString();
         if (bytes == 0)
             return QString(QLatin1String(""));
-        if (bytes & 1)
-            return {};
-        if (!take(bytes))
-            return {};
+        if ((bytes & 1) || !take(bytes))
+            return fail();
         const qsizetype length = bytes / 2;
         QString text(length, Qt::Uninitialized);
         qFromBigEndian<char16_t>(at(pos - bytes), length, text.data());
@@ -51,20 +55,25 @@ public:
     }
 
     // The marker, then a PNG image (or whatever picture the image reader recognises).
+    // A damaged picture reads as no picture.
     Avatar readAvatar()
     {
         quint32 marker = 0;
         if (!readUInt32(&marker) || marker == 0)
             return {};
         fill(8);
-        const QByteArray head = buffer.mid(pos, 8);
-        // A PNG cut short inside its signature is still a PNG cut short.
-        if (isPng(head) || (head.size() < 8 && !head.isEmpty() && pngSignature().startsWith(head)))
+        if (isPng(buffer.mid(pos, 8)))
             return Avatar::fromEncoded(readPngBytes());
         return readOtherPicture();
     }
 
 private:
+    std::nullopt_t fail()
+    {
+        damaged = true;
+        return std::nullopt;
+    }
+
     const char *at(qsizetype offset) const { return buffer.constData() + offset; }
 
     // Makes count bytes from the read position available in the buffer; false when the
@@ -97,6 +106,7 @@ private:
     {
         if (!fill(count)) {
             pos = buffer.size();
+            damaged = true;
             return false;
         }
         pos += count;
@@ -111,19 +121,25 @@ private:
         return true;
     }
 
-    // One PNG image, signature through IEND, as the bytes stand in the file.
+    // One PNG image, signature through IEND, as the bytes stand in the file. Chunks are
+    // walked by their lengths; a type that is not four letters means the walk has left
+    // the picture, and what follows cannot be trusted.
     QByteArray readPngBytes()
     {
         kept = pos;
         QByteArray png;
-        take(std::min<qint64>(8, buffer.size() - pos));
-        for (;;) {
+        take(8);
+        while (!damaged) {
             if (!take(8))
                 break;
             const quint32 length = qFromBigEndian<quint32>(at(pos - 8));
-            if (qint64(length) + 4 + (pos - kept) > maxPictureBytes)
+            const QByteArrayView type(at(pos - 4), 4);
+            if (!isPngChunkType(type) || qint64(length) + 4 + (pos - kept) > maxPictureBytes) {
+                damaged = true;
                 break;
-            const bool last = QByteArrayView(at(pos - 4), 4) == "IEND";
+            }
+            // The view goes stale once the buffer moves on.
+            const bool last = type == "IEND";
             if (!take(qint64(length) + 4))
                 break;
             if (last) {
@@ -145,7 +161,12 @@ private:
         rest.seek(pos);
         const QImage image = readPicture(&rest);
         pos = rest.pos();
-        return image.isNull() ? Avatar() : Avatar(QPixmap::fromImage(image));
+        // Where an unknown picture ends is only known from a reader that understood it.
+        if (image.isNull()) {
+            damaged = true;
+            return {};
+        }
+        return Avatar(QPixmap::fromImage(image));
     }
 
     QIODevice *device;
@@ -153,24 +174,44 @@ private:
     qsizetype pos = 0;
     // Where the picture being read starts in the buffer, or -1.
     qsizetype kept = -1;
+    bool damaged = false;
 };
 
 } // namespace
 
-bool readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
+ListRead readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
 {
     records->clear();
     RecordReader in(device);
     if (in.readString() != fileHeader)
-        return false;
+        return ListRead::NotAList;
+    qsizetype whole = 0;
     while (!in.atEnd()) {
+        // No user has an empty ID: one here is damage (a zeroed stretch, a stray length).
+        const std::optional<QString> id = in.readString();
+        if (!id || id->isEmpty()) {
+            in.markDamaged();
+            break;
+        }
         FavouriteRecord record;
-        record.id = in.readString();
-        record.name = in.readString();
-        record.avatar = in.readAvatar();
+        record.id = *id;
+        // A record cut short keeps what it has: the ID is what matters to the user.
+        if (const std::optional<QString> name = in.readString()) {
+            record.name = *name;
+            record.avatar = in.readAvatar();
+        }
         records->append(record);
+        if (in.isDamaged())
+            break;
+        whole = records->size();
     }
-    return true;
+    if (!in.isDamaged())
+        return ListRead::Whole;
+    if (whole == 0) {
+        records->clear();
+        return ListRead::NotAList;
+    }
+    return ListRead::Damaged;
 }
 
 bool writeFavourites(QIODevice *device, const QStringList &ids,
@@ -195,11 +236,35 @@ bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
     const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars, QString *error)
 {
     QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && writeFavourites(&file, ids, names, avatars)
-        && file.commit())
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // A write that failed into the file's buffer leaves its error without a reason, and
+    // commit() closes the file and forgets even the error: the flush writes again and
+    // says why ("No space left on device").
+    const bool written = writeFavourites(&file, ids, names, avatars);
+    if (!file.flush() || !written) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (file.commit())
         return true;
     if (error)
         *error = file.errorString();
-    file.cancelWriting();
     return false;
+}
+
+QString chooseWorkingListFolder(const QString &programFolder)
+{
+    // Trying is the one test that holds for every kind of permission and a read-only mount.
+    QTemporaryFile probe(QDir(programFolder).filePath(QStringLiteral("quorvel-XXXXXX")));
+    if (probe.open())
+        return programFolder;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QDir().mkpath(data);
+    return data;
 }

@@ -18,9 +18,18 @@ struct FavouriteRecord {
     Avatar avatar;
 };
 
-// Reads every record. A file that ends inside a record still gives that record, with what
-// could be read of it. False, with no records, when the header is not ours.
-bool readFavourites(QIODevice *device, QList<FavouriteRecord> *records);
+// How much of a file could be read.
+enum class ListRead {
+    Whole,
+    // Damaged or cut short after one whole record at least: the records before the damage
+    // were read, and a record cut short keeps the ID and whatever else it had.
+    Damaged,
+    // Another header, or damaged before its first whole record: no records.
+    NotAList,
+};
+
+// Reads every record up to the end, or to the first damage. No record has an empty ID.
+ListRead readFavourites(QIODevice *device, QList<FavouriteRecord> *records);
 
 // Writes the list in order; a user without an entry gets a null name and no picture.
 bool writeFavourites(QIODevice *device, const QStringList &ids,
@@ -31,3 +40,7 @@ bool writeFavourites(QIODevice *device, const QStringList &ids,
 bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
     const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars,
     QString *error = nullptr);
+
+// Where the working list lives: in the program's folder where that takes new files
+// (portable use), else in the user's data folder, made when missing.
+QString chooseWorkingListFolder(const QString &programFolder);

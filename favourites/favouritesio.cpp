@@ -1,19 +1,39 @@
 // Reading and writing favourites files from the main window.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/dialogs.h"
+#include "mainwindow/preferences.h"
 #include "mainwindow/quorvel.h"
 #include "net/httpinfo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTimer>
 
-void quorvel::loadFav(const QString &fname)
+#include <cstdio>
+
+namespace {
+
+// Where the last exit save failed, and why, until the next start has said so.
+const QString failedSaveFileKey = QStringLiteral("listsavefailed");
+const QString failedSaveReasonKey = QStringLiteral("listsaveerror");
+
+} // namespace
+
+ListRead quorvel::loadFav(const QString &fname, QString *error)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return ListRead::NotAList;
+    }
     QList<FavouriteRecord> records;
-    readFavourites(&file, &records);
+    const ListRead result = readFavourites(&file, &records);
+    // A file that holds no list leaves the user's list as it was.
+    if (result == ListRead::NotAList)
+        return result;
     favList.clear();
     favNames.clear();
     favAvatars.clear();
@@ -29,6 +49,7 @@ void quorvel::loadFav(const QString &fname)
     // The client answers from these for users it has not looked up itself.
     userInfo.client()->addUsers(favNames, favAvatars);
     updateFav();
+    return result;
 }
 
 bool quorvel::saveFav(const QString &fname, QString *error)
@@ -36,17 +57,95 @@ bool quorvel::saveFav(const QString &fname, QString *error)
     return saveFavouritesFile(fname, favList, favNames, favAvatars, error);
 }
 
+void quorvel::loadWorkingList()
+{
+    const QString path = workingListPath();
+    if (const auto store = openSettingsStore(); store->contains(failedSaveReasonKey)) {
+        const QString file = store->value(failedSaveFileKey).toString();
+        const QString reason = store->value(failedSaveReasonKey).toString();
+        store->remove(failedSaveFileKey);
+        store->remove(failedSaveReasonKey);
+        warnLater(tr("Favorite list not saved"),
+            tr("When Quorvel last ended, the favorite users list could not be saved to\n%1\n\n%2")
+                .arg(QDir::toNativeSeparators(file), reason));
+    }
+    if (loadFav(path) == ListRead::Whole || QFileInfo(path).size() == 0)
+        return;
+    // The exit save would write what could be read over what could not.
+    const QString copy = damagedCopyName(path);
+    if (QFile::copy(path, copy)) {
+        warnLater(tr("Favorite list damaged"),
+            tr("The favorite users list\n%1\ncould not be read whole. The users that could be "
+               "read are in the list; the file as it was is kept as\n%2")
+                .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy)));
+        return;
+    }
+    // Nowhere to keep it: this session leaves the file alone.
+    keepWorkingList = true;
+    warnLater(tr("Favorite list damaged"),
+        tr("The favorite users list\n%1\ncould not be read whole, nor copied aside. It is left "
+           "as it is: changes to the list in this session will not be saved to it.")
+            .arg(QDir::toNativeSeparators(path)));
+}
+
+QString quorvel::damagedCopyName(const QString &path)
+{
+    // An earlier copy may hold users this one lacks.
+    QString copy = path + QStringLiteral(".damaged");
+    for (int n = 2; QFileInfo::exists(copy); ++n)
+        copy = path + QStringLiteral(".damaged.%1").arg(n);
+    return copy;
+}
+
+void quorvel::saveWorkingList()
+{
+    if (keepWorkingList)
+        return;
+    const QString path = workingListPath();
+    QString error;
+    const bool saved = saveFav(path, &error);
+    const auto store = openSettingsStore();
+    if (saved) {
+        store->remove(failedSaveFileKey);
+        store->remove(failedSaveReasonKey);
+        return;
+    }
+    // Nobody is left to tell now; the next start does.
+    std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(path), qPrintable(error));
+    store->setValue(failedSaveFileKey, path);
+    store->setValue(failedSaveReasonKey, error);
+}
+
+void quorvel::warnLater(const QString &title, const QString &text)
+{
+    // Once the window is up, not in the middle of building it.
+    QTimer::singleShot(0, this, [this, title, text] { Dialogs::warning(this, title, text); });
+}
+
 void quorvel::on_bFavSave_clicked()
 {
-    const QString fname = Dialogs::saveFileName(
+    QString fname = Dialogs::saveFileName(
         this, tr("Save favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
     if (fname.isEmpty())
         return;
+    // The load dialog shows ".qvl" files only. The dialog asked about replacing the name
+    // it was given, not this one.
+    if (QFileInfo(fname).suffix().isEmpty()) {
+        fname += QStringLiteral(".qvl");
+        if (QFileInfo::exists(fname)
+            && Dialogs::question(this, tr("Save favorite list"),
+                   tr("%1 already exists.\nDo you want to replace it?")
+                       .arg(QDir::toNativeSeparators(fname)),
+                   QMessageBox::Yes | QMessageBox::No)
+                != QMessageBox::Yes)
+            return;
+    }
     QString error;
     if (saveFav(fname, &error)) {
         favChanged = false;
         return;
     }
+    std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(fname), qPrintable(error));
     // The list is not on disk: keep it marked changed so nothing lets it go unasked.
     Dialogs::warning(this, tr("Favorite list not saved"),
         tr("The favorite users list could not be saved to\n%1\n\n%2")
@@ -68,6 +167,23 @@ void quorvel::on_bFavLoad_clicked()
     }
     const QString fname = Dialogs::openFileName(
         this, tr("Load favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
-    if (!fname.isEmpty())
-        loadFav(fname);
+    if (fname.isEmpty())
+        return;
+    QString error;
+    const ListRead result = loadFav(fname, &error);
+    const QString file = QDir::toNativeSeparators(fname);
+    if (!error.isEmpty()) {
+        Dialogs::warning(this, tr("Favorite list not loaded"),
+            tr("The favorite users list could not be read from\n%1\n\n%2").arg(file, error));
+    } else if (result == ListRead::NotAList) {
+        Dialogs::warning(this, tr("Favorite list not loaded"),
+            tr("The file\n%1\nis not a favorite users list, or it is damaged before its first "
+               "user. The list was left as it was.")
+                .arg(file));
+    } else if (result == ListRead::Damaged) {
+        Dialogs::warning(this, tr("Favorite list damaged"),
+            tr("The file\n%1\nis damaged. The users before the damage were loaded: %2.")
+                .arg(file)
+                .arg(favList.size()));
+    }
 }

@@ -46,7 +46,7 @@ QList<FavouriteRecord> readRecords(QByteArray bytes, bool *ours)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QList<FavouriteRecord> records;
-    *ours = readFavourites(&buffer, &records);
+    *ours = readFavourites(&buffer, &records) != ListRead::NotAList;
     return records;
 }
 
@@ -145,6 +145,8 @@ const char *ParserChecks::favouritesFile(QByteArrayView input)
     if (records.size() > input.size())
         return "more records than bytes";
     for (const FavouriteRecord &record : records) {
+        if (record.id.isEmpty())
+            return "a record with an empty ID";
         if ((record.id.size() + record.name.size()) * 2 > input.size())
             return "a string longer than the file";
         record.avatar.isNull(); // decode, as the list does when it shows the picture

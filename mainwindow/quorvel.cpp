@@ -17,8 +17,6 @@
 #include <QScreen>
 #include <QTreeWidget>
 
-#include <cstdio>
-
 quorvel *mainWindow = nullptr;
 
 namespace {
@@ -29,8 +27,10 @@ int trayIconFallback = 1000;
 
 QString quorvel::workingListPath()
 {
-    const QString folder
-        = workingListFolder.isEmpty() ? QCoreApplication::applicationDirPath() : workingListFolder;
+    if (!workingListFolder.isEmpty())
+        return QDir(workingListFolder).filePath(workingListFile);
+    // Chosen once, so that the exit save goes where the list was read from.
+    static const QString folder = chooseWorkingListFolder(QCoreApplication::applicationDirPath());
     return QDir(folder).filePath(workingListFile);
 }
 
@@ -107,7 +107,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     showLinks();
     clipboardTimer.start(300);
     onlineTimer.start(onlineInterval());
-    loadFav(workingListPath());
+    loadWorkingList();
     favChanged = false;
 }
 
@@ -135,12 +135,8 @@ quorvel::~quorvel()
 void quorvel::saveEverything()
 {
     saveSettings();
-    // The working list is written whatever its changed flag says; there is nobody left to
-    // tell of a failure but the terminal.
-    QString error;
-    if (!saveFav(workingListPath(), &error))
-        std::fprintf(stderr, "quorvel: could not save %s: %s\n", qPrintable(workingListPath()),
-            qPrintable(error));
+    // The working list is written whatever its changed flag says.
+    saveWorkingList();
 }
 
 void quorvel::applyStayOnTop(QWidget *window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "favourites/favouritesfile.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvelform.h"
 #include "net/avatar.h"
@@ -36,7 +37,8 @@ public:
         const ServiceHosts &hosts, QWidget *parent = nullptr, Qt::WindowFlags flags = {});
     ~quorvel() override;
 
-    // Where the working list "quorvel.qvl" lives: beside the program, unless a test moved it.
+    // Where the working list "quorvel.qvl" lives: beside the program where that folder takes
+    // files, else in the user's data folder; tests move it.
     static QString workingListPath();
     static void setWorkingListFolder(const QString &folder);
     // How long a window that is never drawn waits for its tray icon (1 s); tests change it.
@@ -83,7 +85,9 @@ public slots:
     void updateFavStatus();
     // False, with the reason, when the file could not be written; the old file stays.
     bool saveFav(const QString &fname, QString *error = nullptr);
-    void loadFav(const QString &fname);
+    // Replaces the list by the file's records, but for a file that holds none; for a file
+    // that could not be opened, says why.
+    ListRead loadFav(const QString &fname, QString *error = nullptr);
     void onMultiStatusUpdate(const QStringList &idlist);
     void onStatusUpdate(const QString &id, bool error, bool online);
     void on_tbFriends_clicked();
@@ -121,6 +125,11 @@ private:
     // The selected favourite's light turns blue while it is asked about; its ID, or empty.
     QString markSelectedFavouriteWaiting();
     QMessageBox::StandardButton askToSaveFav();
+    // The working list at start and at exit; a damaged one is copied aside first.
+    void loadWorkingList();
+    void saveWorkingList();
+    static QString damagedCopyName(const QString &path);
+    void warnLater(const QString &title, const QString &text);
 
     int posX = 300;
     int posY = 200;
@@ -140,6 +149,8 @@ private:
     // here and in the user info window.
     Preferences prefs;
     bool favChanged = false;
+    // The working list could be neither read whole nor copied aside: the exit leaves it be.
+    bool keepWorkingList = false;
     bool funcMode = false;
     bool quitRequested = false;
     bool started = false;

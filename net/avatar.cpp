@@ -2,6 +2,9 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
 
 QByteArray pngSignature()
 {
@@ -11,6 +14,30 @@ QByteArray pngSignature()
 bool isPng(const QByteArray &data)
 {
     return data.startsWith(pngSignature());
+}
+
+bool isPngChunkType(QByteArrayView type)
+{
+    return type.size() == 4 && std::all_of(type.begin(), type.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+}
+
+qsizetype wholePngLength(QByteArrayView data)
+{
+    if (!data.startsWith(QByteArrayView(pngSignature())))
+        return 0;
+    qsizetype pos = pngSignature().size();
+    while (data.size() - pos >= 12) {
+        const quint32 length = qFromBigEndian<quint32>(data.data() + pos);
+        const QByteArrayView type = data.sliced(pos + 4, 4);
+        if (!isPngChunkType(type) || length > quint64(data.size() - pos - 12))
+            return 0;
+        pos += 12 + qsizetype(length);
+        if (type == "IEND")
+            return pos;
+    }
+    return 0;
 }
 
 QImage readPicture(QIODevice *device)
@@ -70,8 +97,16 @@ QByteArray Avatar::png() const
 {
     if (!state)
         return {};
-    if (!state->encoded.isEmpty() && isPng(state->encoded))
+    // A picture that was decoded and failed is no picture, whatever its bytes say.
+    const bool failed = state->decodeTried && state->decoded.isNull();
+    const qsizetype whole = failed ? 0 : wholePngLength(state->encoded);
+    if (whole == state->encoded.size() && whole > 0)
         return state->encoded;
+    if (whole > 0) {
+        if (state->png.isEmpty())
+            state->png = state->encoded.left(whole);
+        return state->png;
+    }
     if (state->png.isEmpty()) {
         const QPixmap picture = pixmap();
         if (picture.isNull())

@@ -19,7 +19,9 @@ public:
     // Null without decoding anything: true only when there is nothing at all.
     bool isEmpty() const { return !state; }
     QPixmap pixmap() const;
-    // The picture as PNG bytes, as the favourites file holds it; empty when null.
+    // The picture as one whole PNG, as the favourites file holds it: received bytes are
+    // cut at IEND, another format or a PNG that did not decode is encoded again. Empty
+    // when there is no picture.
     QByteArray png() const;
 
 private:
@@ -41,3 +43,8 @@ QImage readPicture(QIODevice *device);
 QByteArray pngSignature();
 // True when the bytes begin with the PNG signature.
 bool isPng(const QByteArray &data);
+// A chunk type is four ASCII letters; anything else is not part of a PNG.
+bool isPngChunkType(QByteArrayView type);
+// The length of the one PNG image the bytes begin with, signature through IEND; 0 when
+// they do not begin with a whole one.
+qsizetype wholePngLength(QByteArrayView data);

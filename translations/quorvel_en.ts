@@ -250,6 +250,74 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
 %2</translation>
     </message>
     <message>
+        <source>When Quorvel last ended, the favorite users list could not be saved to
+%1
+
+%2</source>
+        <translation>When Quorvel last ended, the favorite users list could not be saved to
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Favorite list damaged</source>
+        <translation>Favorite list damaged</translation>
+    </message>
+    <message>
+        <source>The favorite users list
+%1
+could not be read whole. The users that could be read are in the list; the file as it was is kept as
+%2</source>
+        <translation>The favorite users list
+%1
+could not be read whole. The users that could be read are in the list; the file as it was is kept as
+%2</translation>
+    </message>
+    <message>
+        <source>The favorite users list
+%1
+could not be read whole, nor copied aside. It is left as it is: changes to the list in this session will not be saved to it.</source>
+        <translation>The favorite users list
+%1
+could not be read whole, nor copied aside. It is left as it is: changes to the list in this session will not be saved to it.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 already exists.
+Do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Favorite list not loaded</source>
+        <translation>Favorite list not loaded</translation>
+    </message>
+    <message>
+        <source>The favorite users list could not be read from
+%1
+
+%2</source>
+        <translation>The favorite users list could not be read from
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+is not a favorite users list, or it is damaged before its first user. The list was left as it was.</source>
+        <translation>The file
+%1
+is not a favorite users list, or it is damaged before its first user. The list was left as it was.</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+is damaged. The users before the damage were loaded: %2.</source>
+        <translation>The file
+%1
+is damaged. The users before the damage were loaded: %2.</translation>
+    </message>
+    <message>
         <source>Load favorite list</source>
         <translation>Load favorite list</translation>
     </message>

@@ -250,6 +250,74 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
 %2</translation>
     </message>
     <message>
+        <source>When Quorvel last ended, the favorite users list could not be saved to
+%1
+
+%2</source>
+        <translation>При последнем завершении Quorvel не удалось сохранить список избранных в файл
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>Favorite list damaged</source>
+        <translation>Список избранных повреждён</translation>
+    </message>
+    <message>
+        <source>The favorite users list
+%1
+could not be read whole. The users that could be read are in the list; the file as it was is kept as
+%2</source>
+        <translation>Список избранных
+%1
+не удалось прочитать целиком. Пользователи, которых удалось прочитать, есть в списке; файл в прежнем виде сохранён как
+%2</translation>
+    </message>
+    <message>
+        <source>The favorite users list
+%1
+could not be read whole, nor copied aside. It is left as it is: changes to the list in this session will not be saved to it.</source>
+        <translation>Список избранных
+%1
+не удалось ни прочитать целиком, ни скопировать. Он оставлен как есть: изменения списка в этом сеансе в него не сохранятся.</translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 уже существует.
+Заменить его?</translation>
+    </message>
+    <message>
+        <source>Favorite list not loaded</source>
+        <translation>Список избранных не загружен</translation>
+    </message>
+    <message>
+        <source>The favorite users list could not be read from
+%1
+
+%2</source>
+        <translation>Не удалось прочитать список избранных из файла
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+is not a favorite users list, or it is damaged before its first user. The list was left as it was.</source>
+        <translation>Файл
+%1
+не является списком избранных или повреждён до первого пользователя. Список оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+is damaged. The users before the damage were loaded: %2.</source>
+        <translation>Файл
+%1
+повреждён. Загружены пользователи до места повреждения: %2.</translation>
+    </message>
+    <message>
         <source>Load favorite list</source>
         <translation>Загрузить список избранных</translation>
     </message>

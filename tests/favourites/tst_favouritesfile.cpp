@@ -3,11 +3,18 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #ifdef __GLIBC__
 #include <malloc.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #endif
 
 namespace {
@@ -45,16 +52,31 @@ QByteArray writeList(const QStringList &ids, const QHash<QString, QString> &name
     return bytes;
 }
 
-QList<FavouriteRecord> readList(QByteArray bytes, bool *ours = nullptr)
+QList<FavouriteRecord> readList(QByteArray bytes, ListRead *result = nullptr)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QList<FavouriteRecord> records;
-    const bool result = readFavourites(&buffer, &records);
-    if (ours)
-        *ours = result;
+    const ListRead read = readFavourites(&buffer, &records);
+    if (result)
+        *result = read;
     return records;
 }
+
+QByteArray encoded(const QPixmap &picture, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, format);
+    return bytes;
+}
+
+// Every chunk in place, with right checksums, but the image data is no zlib stream.
+const QByteArray undecodablePng
+    = QByteArray::fromHex("89504e470d0a1a0a0000000d494844520000000400000004080200000026930929"
+                          "00000011494441546e6f742061207a6c69622073747265616d4500dc51"
+                          "0000000049454e44ae426082");
 
 } // namespace
 
@@ -74,11 +96,14 @@ private slots:
     void truncatedAtEveryByte();
     void damagedFields_data();
     void damagedFields();
+    void receivedPicturesSaveAsOnePngEach();
     void duplicateIdsKept();
     void manyRecords();
     void saveReplacesWholeFile();
     void failedSaveSaysWhyAndKeepsOldFile_data();
     void failedSaveSaysWhyAndKeepsOldFile();
+    void failedWriteSaysTheRealReason();
+    void workingListFolder();
 };
 
 void TestFavouritesFile::headerOnly()
@@ -86,9 +111,9 @@ void TestFavouritesFile::headerOnly()
     const QByteArray bytes = writeList({}, {}, {});
     QCOMPARE(bytes.size(), 18);
     QCOMPARE(bytes, header);
-    bool ours = false;
-    QVERIFY(readList(bytes, &ours).isEmpty());
-    QVERIFY(ours);
+    ListRead result = ListRead::NotAList;
+    QVERIFY(readList(bytes, &result).isEmpty());
+    QCOMPARE(result, ListRead::Whole);
 }
 
 void TestFavouritesFile::byteExactRecords()
@@ -228,9 +253,9 @@ void TestFavouritesFile::foreignFiles_data()
 void TestFavouritesFile::foreignFiles()
 {
     QFETCH(QByteArray, bytes);
-    bool ours = true;
-    QVERIFY(readList(bytes, &ours).isEmpty());
-    QVERIFY(!ours);
+    ListRead result = ListRead::Whole;
+    QVERIFY(readList(bytes, &result).isEmpty());
+    QCOMPARE(result, ListRead::NotAList);
 }
 
 void TestFavouritesFile::truncatedAtEveryByte()
@@ -239,16 +264,22 @@ void TestFavouritesFile::truncatedAtEveryByte()
         { { "12", portrait(Qt::red, { 8, 8 }) } });
     const qsizetype second = whole.indexOf(utf16String("345"));
     QVERIFY(second > 0);
+    const qsizetype secondId = second + utf16String("345").size();
 
     for (qsizetype n = 0; n <= whole.size(); ++n) {
-        bool ours = false;
-        const QList<FavouriteRecord> records = readList(whole.left(n), &ours);
-        QCOMPARE(ours, n >= header.size());
-        // Every record begun in the file becomes an entry.
-        const int begun = int(n > header.size()) + int(n > second);
-        QCOMPARE(records.size(), begun);
-        if (n >= second)
-            QCOMPARE(records[0].id, QStringLiteral("12"));
+        ListRead result = ListRead::Whole;
+        const QList<FavouriteRecord> records = readList(whole.left(n), &result);
+        const bool atRecordEnd = n == header.size() || n == second || n == whole.size();
+        // Cut inside the first record, nothing of the file is a list to take.
+        const ListRead expected = atRecordEnd ? ListRead::Whole
+            : n > second                      ? ListRead::Damaged
+                                              : ListRead::NotAList;
+        QCOMPARE(result, expected);
+        // A record cut short stays once its ID is whole.
+        const int kept = int(n >= second) + int(n >= secondId);
+        QCOMPARE(records.size(), kept);
+        for (const FavouriteRecord &record : records)
+            QVERIFY(!record.id.isEmpty());
     }
     QCOMPARE(readList(whole).at(1).name, QStringLiteral("Bob"));
 }
@@ -256,31 +287,110 @@ void TestFavouritesFile::truncatedAtEveryByte()
 void TestFavouritesFile::damagedFields_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("minRecords");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<int>("records");
 
-    QTest::newRow("odd length") << header + QByteArray::fromHex("00000003414243") << 1;
-    QTest::newRow("huge length") << header + QByteArray::fromHex("7FFFFFFE0031") << 1;
-    QTest::newRow("huge PNG chunk") << header + utf16String("1") + utf16String("x")
-            + QByteArray::fromHex("00000001")
+    // Three users, pictures for the first two.
+    const QByteArray list
+        = writeList({ "1", "22", "333" }, { { "1", "Ann" }, { "22", "Bob" }, { "333", "Cid" } },
+            { { "1", portrait(Qt::red, { 8, 8 }) }, { "22", portrait(Qt::blue, { 8, 8 }) } });
+    const qsizetype second = list.indexOf(utf16String("22"));
+    const qsizetype firstEnd = list.indexOf("IEND");
+    const qsizetype secondEnd = list.indexOf("IEND", firstEnd + 4);
+    const int whole = int(ListRead::Whole);
+    const int damaged = int(ListRead::Damaged);
+    const int notAList = int(ListRead::NotAList);
+    const int any = -1;
+
+    QByteArray bytes = list;
+    bytes[5] = char(bytes[5] ^ 0x01);
+    QTest::newRow("flipped header bit") << bytes << notAList << 0;
+    bytes = list;
+    bytes[second + 3] = 5;
+    QTest::newRow("odd ID length in record 2") << bytes << damaged << 1;
+    bytes = list;
+    bytes[secondEnd + 3] = 'X';
+    QTest::newRow("IEND changed to another letter") << bytes << damaged << 2;
+    bytes = list;
+    bytes[secondEnd + 1] = '\0';
+    QTest::newRow("IEND changed to a non-letter") << bytes << damaged << 2;
+    bytes = list;
+    bytes[firstEnd + 3] = 'X';
+    QTest::newRow("damage in the first picture") << bytes << notAList << 0;
+    QTest::newRow("non-PNG picture followed by zeros") << list + utf16String("4")
+            + utf16String("Dan") + QByteArray::fromHex("00000001") + QByteArray("JUNK")
+            + QByteArray(40, '\0') << damaged << 4;
+    QTest::newRow("zeros after the last record") << list + QByteArray(40, '\0') << damaged << 3;
+    QTest::newRow("null ID") << list + QByteArray::fromHex("FFFFFFFF00000000") << damaged << 3;
+    QTest::newRow("odd length") << header + QByteArray::fromHex("00000003414243") << notAList << 0;
+    QTest::newRow("huge length") << header + QByteArray::fromHex("7FFFFFFE0031") << notAList << 0;
+    QTest::newRow("huge PNG chunk")
+        << list + utf16String("4") + utf16String("x") + QByteArray::fromHex("00000001")
             + QByteArray::fromHex("89504E470D0A1A0A"
                                   "7FFFFFF0"
                                   "49484452")
-            + QByteArray(64, 'z') << 1;
+            + QByteArray(64, 'z')
+        << damaged << 4;
     QTest::newRow("picture marker without picture")
-        << header + utf16String("1") + utf16String("x") + QByteArray::fromHex("00000001FFFF") << 1;
+        << list + utf16String("4") + utf16String("x") + QByteArray::fromHex("00000001FFFF")
+        << damaged << 4;
+    QTest::newRow("whole list") << list << whole << 3;
     QByteArray noise(256 * 1024, Qt::Uninitialized);
     QRandomGenerator(11).fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
-    QTest::newRow("header then noise") << header + noise << 1;
+    QTest::newRow("header then noise") << header + noise << any << any;
 }
 
 void TestFavouritesFile::damagedFields()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, minRecords);
-    const QList<FavouriteRecord> records = readList(bytes);
-    QVERIFY(records.size() >= minRecords);
-    for (const FavouriteRecord &record : records)
-        QVERIFY(record.id.size() <= bytes.size());
+    QFETCH(int, result);
+    QFETCH(int, records);
+    ListRead read = ListRead::Whole;
+    const QList<FavouriteRecord> list = readList(bytes, &read);
+    if (result >= 0)
+        QCOMPARE(int(read), result);
+    if (records >= 0)
+        QCOMPARE(list.size(), records);
+    const QStringList ids = { "1", "22", "333", "4" };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        QVERIFY(!list[i].id.isEmpty());
+        if (records >= 0)
+            QCOMPARE(list[i].id, ids[i]);
+    }
+}
+
+void TestFavouritesFile::receivedPicturesSaveAsOnePngEach()
+{
+    const QPixmap picture = portrait(Qt::darkCyan);
+    const QByteArray png = encoded(picture, "PNG");
+    // As the client keeps a reply: the bytes as received, decoded once to see they are one.
+    const auto received = [](const QByteArray &bytes) {
+        const Avatar avatar = Avatar::fromEncoded(bytes);
+        avatar.isNull();
+        return avatar;
+    };
+    const QStringList ids = { "1", "2", "3", "4", "5" };
+    const QHash<QString, QString> names
+        = { { "1", "Ann" }, { "2", "Bob" }, { "3", "Cid" }, { "4", "Dan" }, { "5", "Eve" } };
+    const QHash<QString, Avatar> avatars
+        = { { "1", received(png + "\n") }, { "2", received(encoded(picture, "JPEG")) },
+              { "3", received(undecodablePng) }, { "4", received(png) } };
+
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> records = readList(writeList(ids, names, avatars), &result);
+    QCOMPARE(result, ListRead::Whole);
+    QCOMPARE(records.size(), ids.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        QCOMPARE(records[i].id, ids[i]);
+        QCOMPARE(records[i].name, names[ids[i]]);
+        if (!records[i].avatar.isEmpty())
+            QVERIFY(isPng(records[i].avatar.png()));
+    }
+    QCOMPARE(records[0].avatar.png(), png);
+    QCOMPARE(records[1].avatar.pixmap().size(), picture.size());
+    QVERIFY(records[2].avatar.isEmpty());
+    QCOMPARE(records[3].avatar.png(), png);
+    QVERIFY(records[4].avatar.isEmpty());
 }
 
 void TestFavouritesFile::duplicateIdsKept()
@@ -304,7 +414,17 @@ void TestFavouritesFile::manyRecords()
         names.insert(ids.last(), QStringLiteral("User %1").arg(i));
         avatars.insert(ids.last(), picture);
     }
-    const QList<FavouriteRecord> records = readList(writeList(ids, names, avatars));
+    const QByteArray bytes = writeList(ids, names, avatars);
+#ifdef __GLIBC__
+    // Freed memory gets a pattern: a look at bytes the read buffer has left shows.
+    mallopt(M_PERTURB, 0x5a);
+#endif
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> records = readList(bytes, &result);
+#ifdef __GLIBC__
+    mallopt(M_PERTURB, 0);
+#endif
+    QCOMPARE(result, ListRead::Whole);
     QCOMPARE(records.size(), 10000);
     QCOMPARE(records.last().id, ids.last());
     QCOMPARE(records.last().name, QStringLiteral("User 9999"));
@@ -343,6 +463,68 @@ void TestFavouritesFile::failedSaveSaysWhyAndKeepsOldFile()
     QVERIFY(!saveFavouritesFile(dir.filePath(target), { "1" }, {}, {}, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+void TestFavouritesFile::failedWriteSaysTheRealReason()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a file size limit");
+#else
+    QTemporaryDir dir;
+    const QString name = dir.filePath("list.qvl");
+    QVERIFY(saveFavouritesFile(name, { "1" }, {}, {}));
+    QStringList ids;
+    QHash<QString, Avatar> avatars;
+    for (int i = 0; i < 200; ++i) {
+        ids << QString::number(i + 1);
+        avatars.insert(ids.last(), portrait(QColor::fromHsv(i, 200, 200)));
+    }
+    // The kernel refuses writes past the limit, as a full disk does (EFBIG, not ENOSPC).
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool saved = saveFavouritesFile(name, ids, {}, avatars, &error);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &old), 0);
+    std::signal(SIGXFSZ, SIG_DFL);
+
+    QVERIFY(!saved);
+    QCOMPARE(error, qt_error_string(EFBIG));
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), writeList({ "1" }, {}, {}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "list.qvl" });
+#endif
+}
+
+void TestFavouritesFile::workingListFolder()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QVERIFY(data.startsWith(home.path()));
+
+    // A portable copy keeps its list beside it, and the try leaves nothing there.
+    QTemporaryDir program;
+    QCOMPARE(chooseWorkingListFolder(program.path()), program.path());
+    QVERIFY(QDir(program.path()).isEmpty());
+    QVERIFY(!QFileInfo::exists(data));
+#ifdef Q_OS_LINUX
+    // Takes no new files, even from root: like an installed program's folder to its user.
+    QCOMPARE(chooseWorkingListFolder("/proc"), data);
+    QVERIFY(QFileInfo(data).isDir());
+#endif
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(program.path(), permissions));
+    QTemporaryFile probe(program.filePath("probe-XXXXXX"));
+    if (!probe.open())
+        QCOMPARE(chooseWorkingListFolder(program.path()), data);
+    QFile::setPermissions(program.path(), permissions | QFile::WriteOwner);
+    qputenv("XDG_DATA_HOME", oldHome);
 }
 
 QTEST_MAIN(TestFavouritesFile)

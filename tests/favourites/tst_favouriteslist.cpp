@@ -1,3 +1,4 @@
+#include "favourites/favouritesfile.h"
 #include "favourites/onlinecheck.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/quorvel.h"
@@ -6,6 +7,7 @@
 #include "testsupport/loopbackserver.h"
 #include "testsupport/tempconfig.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -17,9 +19,36 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A list as the program writes it for users added without a name or picture.
+QByteArray writtenList(const QStringList &ids)
+{
+    QHash<QString, QString> names;
+    for (const QString &id : ids)
+        names.insert(id, QLatin1String(""));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    writeFavourites(&buffer, ids, names, {});
+    return bytes;
+}
 
 QPixmap picture(QColor colour)
 {
@@ -51,6 +80,13 @@ private slots:
     void failedSaveWarnsAndKeepsChanged();
     void workingListSurvivesRestart();
     void foreignWorkingListGivesEmptyList();
+    void loadLeavesListForWhatIsNoList_data();
+    void loadLeavesListForWhatIsNoList();
+    void loadOfDamagedListWarns();
+    void damagedWorkingListCopiedAside_data();
+    void damagedWorkingListCopiedAside();
+    void failedExitSaveToldAtNextStart();
+    void saveAddsExtension();
     void checkInterval_data();
     void checkInterval();
     void periodicCheckAsksInListOrder();
@@ -371,6 +407,7 @@ void TestFavouritesList::failedSaveWarnsAndKeepsChanged()
     QVERIFY(window->isFavouritesChanged());
     QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list not saved"));
     QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(target)));
+    QVERIFY(Dialogs::lastText().contains(qt_error_string(ENOENT)));
 }
 
 void TestFavouritesList::workingListSurvivesRestart()
@@ -399,8 +436,153 @@ void TestFavouritesList::foreignWorkingListGivesEmptyList()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a list at all");
     file.close();
+    Dialogs::setNextAnswer(QMessageBox::Ok);
     makeWindow();
     QVERIFY(rows(1).isEmpty());
+}
+
+void TestFavouritesList::loadLeavesListForWhatIsNoList_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    QByteArray list = writtenList({ "7", "8" });
+    QTest::newRow("text file") << QByteArray("Nadrix1\n7\n8\n") << "not a favorite users list";
+    list[5] = char(list[5] ^ 0x01);
+    QTest::newRow("flipped header bit") << list << "not a favorite users list";
+    QTest::newRow("damaged first record")
+        << writtenList({}) + QByteArray::fromHex("00000003414243") << "damaged before its first";
+    QTest::newRow("no such file") << QByteArray() << qt_error_string(ENOENT);
+}
+
+void TestFavouritesList::loadLeavesListForWhatIsNoList()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    const QString file = config->path() + "/chosen.qvl";
+    if (!bytes.isEmpty())
+        writeFile(file, bytes);
+    makeWindow();
+    add("4");
+    add("5");
+    window->onStatusUpdate("4", false, true);
+
+    Dialogs::setNextAnswer(QMessageBox::No);
+    Dialogs::setNextFileName(file);
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(button("bFavLoad"), Qt::LeftButton);
+    QCOMPARE(rows(1), (QStringList { "4", "5" }));
+    QVERIFY(window->isFavouritesChanged());
+    QCOMPARE(window->favouriteStatus("4"), 1);
+    QCOMPARE(light(0), lightImage("lightgreen"));
+    QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list not loaded"));
+    QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(file)));
+    QVERIFY2(Dialogs::lastText().contains(why), qPrintable(Dialogs::lastText()));
+}
+
+void TestFavouritesList::loadOfDamagedListWarns()
+{
+    const QString file = config->path() + "/chosen.qvl";
+    writeFile(file, writtenList({ "7", "8" }) + QByteArray(8, '\0'));
+    makeWindow();
+    Dialogs::setNextFileName(file);
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(button("bFavLoad"), Qt::LeftButton);
+    QCOMPARE(rows(1), (QStringList { "7", "8" }));
+    QCOMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list damaged"));
+    QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(file)));
+}
+
+void TestFavouritesList::damagedWorkingListCopiedAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("list");
+    QTest::newRow("zeros after two users")
+        << writtenList({ "7", "8" }) + QByteArray(40, '\0') << QStringList { "7", "8" };
+    QByteArray flipped = writtenList({ "7", "8" });
+    flipped[5] = char(flipped[5] ^ 0x01);
+    QTest::newRow("flipped header bit") << flipped << QStringList();
+}
+
+void TestFavouritesList::damagedWorkingListCopiedAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, list);
+    const QString working = config->path() + "/quorvel.qvl";
+    writeFile(working, bytes);
+    // A copy from an earlier time stays as it is.
+    writeFile(working + ".damaged", "older");
+    const QString copy = working + ".damaged.2";
+
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    makeWindow();
+    QCOMPARE(rows(1), list);
+    QTRY_COMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list damaged"));
+    QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(copy)));
+    QCOMPARE(readFile(copy), bytes);
+    QCOMPARE(readFile(working + ".damaged"), QByteArray("older"));
+    add("9");
+    window.reset();
+
+    // The exit save wrote a whole list: the next start has nothing to say.
+    QCOMPARE(readFile(copy), bytes);
+    Dialogs::reset();
+    makeWindow();
+    QCOMPARE(rows(1), list + QStringList { "9" });
+    QCoreApplication::processEvents();
+    QVERIFY(Dialogs::lastTitle().isEmpty());
+}
+
+void TestFavouritesList::failedExitSaveToldAtNextStart()
+{
+    const QString folder = config->path() + "/lists";
+    QVERIFY(QDir().mkpath(folder));
+    quorvel::setWorkingListFolder(folder);
+    makeWindow();
+    add("4");
+    // The folder goes away under the running program.
+    QVERIFY(QDir(folder).removeRecursively());
+    window.reset();
+
+    QVERIFY(QDir().mkpath(folder));
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    makeWindow();
+    QTRY_COMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list not saved"));
+    const QString text = Dialogs::lastText();
+    QVERIFY(text.contains(QDir::toNativeSeparators(folder + "/quorvel.qvl")));
+    QVERIFY(text.contains(qt_error_string(ENOENT)));
+    // Told once: the exit save went through this time.
+    window.reset();
+    QSettings store(config->settingsFile(), QSettings::IniFormat);
+    QVERIFY(!store.contains("listsaveerror"));
+    QVERIFY(!store.contains("listsavefailed"));
+}
+
+void TestFavouritesList::saveAddsExtension()
+{
+    makeWindow();
+    add("4");
+    Dialogs::setNextFileName(config->path() + "/mylist");
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QCOMPARE(readFile(config->path() + "/mylist.qvl"), writtenList({ "4" }));
+    QVERIFY(!QFile::exists(config->path() + "/mylist"));
+    QVERIFY(!window->isFavouritesChanged());
+
+    // The dialog asked about "mylist", not "mylist.qvl": replacing that is asked here.
+    add("5");
+    Dialogs::setNextFileName(config->path() + "/mylist");
+    Dialogs::setNextAnswer(QMessageBox::No);
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QVERIFY(Dialogs::lastText().contains("mylist.qvl"));
+    QCOMPARE(readFile(config->path() + "/mylist.qvl"), writtenList({ "4" }));
+    QVERIFY(window->isFavouritesChanged());
+    Dialogs::setNextFileName(config->path() + "/mylist");
+    Dialogs::setNextAnswer(QMessageBox::Yes);
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QCOMPARE(readFile(config->path() + "/mylist.qvl"), writtenList({ "4", "5" }));
+    // A name with an extension of its own is taken as given.
+    Dialogs::setNextFileName(config->path() + "/list.bak");
+    QTest::mouseClick(button("bFavSave"), Qt::LeftButton);
+    QVERIFY(QFile::exists(config->path() + "/list.bak"));
 }
 
 void TestFavouritesList::checkInterval_data()

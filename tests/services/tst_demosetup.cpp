@@ -50,7 +50,7 @@ void TestDemoSetup::writesPreferencesAndFavourites()
     QFile file(program.filePath("quorvel.qvl"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QList<FavouriteRecord> records;
-    QVERIFY(readFavourites(&file, &records));
+    QCOMPARE(readFavourites(&file, &records), ListRead::Whole);
     QCOMPARE(records.size(), 8);
     QCOMPARE(records.at(0).id, "1");
     QCOMPARE(records.at(0).name, u"Анна Смирнова"_s);

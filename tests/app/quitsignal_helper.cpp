@@ -1,0 +1,34 @@
+// One process of tst_quitsignals: the main window wired to the quit signals as main()
+// wires it. Arguments: LIST-FOLDER ID. Adds the user ID to the favourites, says "ready",
+// and runs until something ends it.
+#include "app/quitsignals.h"
+#include "mainwindow/quorvel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    quorvel::setWorkingListFolder(QString::fromLocal8Bit(argv[1]));
+    // Nothing listens there: the lookup the add starts fails at once.
+    ServiceHosts hosts = ServiceHosts::fromBuild();
+    hosts.info = ServiceHost::parse(QStringLiteral("127.0.0.1:9"));
+    hosts.social = hosts.info;
+    quorvel window(hosts);
+    window.show();
+    QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
+    QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &QuitSignals::received, &window, &quorvel::quitProgram);
+
+    window.findChild<QLineEdit *>(QStringLiteral("leID"))->setText(QString::fromLocal8Bit(argv[2]));
+    window.findChild<QPushButton *>(QStringLiteral("bFavPlus"))->click();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
