@@ -2,6 +2,7 @@
 
 #include "favourites/favouritesfile.h"
 #include "mainwindow/idextract.h"
+#include "mainwindow/profilelink.h"
 #include "net/cookies.h"
 #include "net/httpresponseparser.h"
 #include "net/replyparser.h"
@@ -163,6 +164,12 @@ const char *ParserChecks::infoServerReply(QByteArrayView input)
         return "recognised without the marker, or not with it";
     if (reply.name && reply.name->contains(QLatin1Char('\n')))
         return "a name that spans lines";
+    // The screen-name answer shares the marker and the line rules.
+    const std::optional<QString> resolved = ReplyParser::parseResolveReply(text);
+    if (resolved
+        && (!reply.recognised || resolved->isEmpty() || !isDigits(*resolved)
+            || !text.contains(*resolved)))
+        return "a resolved ID that is not digits from a marked reply";
     return problem ? problem : checkNameReply(reply, text);
 }
 
@@ -216,13 +223,27 @@ const char *ParserChecks::setCookie(QByteArrayView input)
 
 const char *ParserChecks::idExtraction(QByteArrayView input)
 {
+    static const QString socialHost = QStringLiteral("127.0.0.1:8381");
     const QString text = QString::fromUtf8(input);
     const QString id = extractId(text);
     if (!isDigits(id) || !text.contains(id))
         return "an ID that is not digits from the text";
-    const QString fromClipboard = idFromClipboard(text, QString(), QString());
-    if (!fromClipboard.isEmpty() && fromClipboard != id)
-        return "the clipboard watch reads another ID than the field";
+    const IdReading reading = readIdText(text, socialHost);
+    if (!isDigits(reading.id) || !text.contains(reading.id))
+        return "a reading whose ID is not digits from the text";
+    if (!reading.screenName.isEmpty()
+        && (!reading.id.isEmpty() || !isScreenNameShaped(reading.screenName)
+            || !text.contains(QLatin1Char('/') + reading.screenName)))
+        return "a screen name that is not one path segment of the text, or one with an ID";
+    const QString lower = text.toLower();
+    const bool knownHost = lower.contains(QLatin1String("vk.com"))
+        || lower.contains(QLatin1String("vk.ru")) || lower.contains(socialHost);
+    if (!knownHost && (reading.id != id || !reading.screenName.isEmpty()))
+        return "a text on no known host read otherwise than by the three expressions";
+    const IdReading fromClipboard = idFromClipboard(text, QString(), QString(), socialHost);
+    if ((!fromClipboard.id.isEmpty() || !fromClipboard.screenName.isEmpty())
+        && (fromClipboard.id != reading.id || fromClipboard.screenName != reading.screenName))
+        return "the clipboard watch reads the text otherwise than the field";
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "mainwindow/idextract.h"
 
+#include "mainwindow/profilelink.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -29,12 +31,27 @@ QString extractId(const QString &text)
     return {};
 }
 
-QString idFromClipboard(
-    const QString &clipboardText, const QString &fieldText, const QString &currentId)
+IdReading readIdText(const QString &text, const QString &socialHost)
+{
+    const ProfileLink link = recogniseProfileLink(text, socialHost);
+    switch (link.kind) {
+    case ProfileLink::Kind::UserId:
+        return { link.value, {} };
+    case ProfileLink::Kind::ScreenName:
+        return { {}, link.value };
+    default:
+        return { extractId(text), {} };
+    }
+}
+
+IdReading idFromClipboard(const QString &clipboardText, const QString &fieldText,
+    const QString &currentId, const QString &socialHost)
 {
     if (clipboardText == fieldText || clipboardText.size() > maxClipboardLength
         || clipboardText.endsWith(QLatin1String("mp3"), Qt::CaseInsensitive))
         return {};
-    const QString id = extractId(clipboardText);
-    return id == currentId ? QString() : id;
+    IdReading reading = readIdText(clipboardText, socialHost);
+    if (reading.id == currentId)
+        reading.id.clear();
+    return reading;
 }

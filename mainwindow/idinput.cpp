@@ -15,13 +15,18 @@
 
 void quorvel::onIdTextChanged(const QString &text)
 {
-    const QString id = extractId(text);
-    if (!id.isEmpty() && id != currentId) {
-        currentId = id;
+    // A newer text supersedes a screen name still being looked up.
+    userInfo.cancelNameLookup();
+    const IdReading reading = readIdText(text, serviceHosts.social.authority);
+    if (!reading.id.isEmpty() && reading.id != currentId) {
+        currentId = reading.id;
         showLinks();
         if (!ui.leID->hasFocus() && prefs.useInfo)
             userInfo.setUser(currentId, true);
     }
+    // A typed name is looked up once editing finishes, not at every key.
+    if (!reading.screenName.isEmpty() && !ui.leID->hasFocus())
+        lookUpScreenName(reading.screenName);
     ui.bAddFav->setEnabled(!currentId.isEmpty());
     ui.bFavPlus->setEnabled(!currentId.isEmpty());
 }
@@ -33,16 +38,46 @@ void quorvel::onEditingFinished()
         QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
     if (prefs.useInfo && userInfo.isVisible())
         userInfo.setUser(currentId, true);
+    const IdReading reading = readIdText(ui.leID->text(), serviceHosts.social.authority);
+    if (!reading.screenName.isEmpty())
+        lookUpScreenName(reading.screenName);
 }
 
 void quorvel::onTimer()
 {
     if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
-    const QString id = idFromClipboard(
-        QGuiApplication::clipboard()->text(QClipboard::Clipboard), ui.leID->text(), currentId);
-    if (!id.isEmpty())
-        ui.leID->setText(id);
+    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    if (clipboardText == nameClipboardText)
+        return;
+    nameClipboardText.clear();
+    const IdReading reading
+        = idFromClipboard(clipboardText, ui.leID->text(), currentId, serviceHosts.social.authority);
+    if (!reading.id.isEmpty()) {
+        ui.leID->setText(reading.id);
+    } else if (!reading.screenName.isEmpty() && prefs.useInfo) {
+        nameClipboardText = clipboardText;
+        lookUpScreenName(reading.screenName);
+    }
+}
+
+void quorvel::lookUpScreenName(const QString &name)
+{
+    // Lookups off: a screen name is no ID, and nothing is sent.
+    if (prefs.useInfo)
+        userInfo.lookUpName(name);
+}
+
+void quorvel::onNameResolved(const QString &, const QString &id)
+{
+    // Taken as a copied ID is; the field shows the digits.
+    if (id == currentId)
+        return;
+    ui.leID->setText(id);
+    // Typed into the field: the field keeps its focus, and the info window follows as it
+    // does when editing finishes.
+    if (ui.leID->hasFocus() && prefs.useInfo && userInfo.isVisible())
+        userInfo.setUser(currentId, true);
 }
 
 void quorvel::onbFunc()

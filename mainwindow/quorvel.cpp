@@ -72,6 +72,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     connect(ui.leID, &QLineEdit::editingFinished, this, &quorvel::onEditingFinished);
     connect(&userInfo, &UserInfoWidget::multiStatusUpdate, this, &quorvel::onMultiStatusUpdate);
     connect(&userInfo, &UserInfoWidget::statusUpdate, this, &quorvel::onStatusUpdate);
+    connect(&userInfo, &UserInfoWidget::nameResolved, this, &quorvel::onNameResolved);
     connect(&clipboardTimer, &QTimer::timeout, this, &quorvel::onTimer);
     connect(&onlineTimer, &QTimer::timeout, this, &quorvel::onOnlineTimer);
 #ifndef QT_NO_SESSIONMANAGER

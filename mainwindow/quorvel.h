@@ -71,6 +71,7 @@ public slots:
     void onTimer();
     void onOnlineTimer();
     void onEditingFinished();
+    void onNameResolved(const QString &name, const QString &id);
     void showSettings();
     void updatePos();
     void createActions();
@@ -117,6 +118,7 @@ public slots:
 
 private:
     void openLink(int button);
+    void lookUpScreenName(const QString &name);
     void applyStayOnTop(QWidget *window);
     void passLoginToUserInfo();
     int onlineInterval() const { return onlinePeriodMs(prefs.onlineStatusPeriod); }
@@ -145,6 +147,9 @@ private:
     QTimer clipboardTimer;
     QTimer onlineTimer;
     QString currentId;
+    // The clipboard text whose screen name was last looked up: it is not asked about again
+    // while it stays on the clipboard.
+    QString nameClipboardText;
     // The in-memory copy of the settings; the window positions live in posX and posY
     // here and in the user info window.
     Preferences prefs;

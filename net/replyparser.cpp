@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace {
 
 const QLatin1String successMarker("VK: Success");
@@ -141,4 +143,15 @@ QStringList ReplyParser::parseMultiStatusReply(const QString &text)
     QStringList lines = text.split(QLatin1Char('\n'));
     lines.removeFirst();
     return lines;
+}
+
+std::optional<QString> ReplyParser::parseResolveReply(const QString &text)
+{
+    if (!text.startsWith(successMarker))
+        return std::nullopt;
+    const QString id = text.section(QLatin1Char('\n'), 1, 1).trimmed();
+    const bool digits = !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return digits ? std::optional<QString>(id) : std::nullopt;
 }

@@ -26,5 +26,8 @@ QString replyText(const QByteArray &body);
 NameReply parseInfoServerReply(const QString &text);
 NameReply parseSearchPage(const QString &page);
 QStringList parseMultiStatusReply(const QString &text);
+// The answer to a screen name: "VK: Success", then the ID alone on the next line. Anything
+// else, a line that is not all ASCII digits among it, is no answer.
+std::optional<QString> parseResolveReply(const QString &text);
 
 } // namespace ReplyParser

@@ -51,6 +51,11 @@ HttpRequest RequestBuilder::infoAvatar(
         QStringLiteral("/vkinfo.php?id=") + id + QStringLiteral("&q=ava&imgurl=") + avatarUrl);
 }
 
+HttpRequest RequestBuilder::infoResolve(const ServiceHosts &hosts, const QString &screenName)
+{
+    return toInfoServer(hosts, QStringLiteral("/vkresolve.php?name=") + screenName);
+}
+
 HttpRequest RequestBuilder::ownLoginName(
     const ServiceHosts &hosts, const QString &id, const QStringList &cookies)
 {

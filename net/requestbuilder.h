@@ -18,6 +18,8 @@ HttpRequest ownLoginAvatar(
 // The credentials come already percent-encoded.
 HttpRequest login(
     const ServiceHosts &hosts, const QString &encodedEmail, const QString &encodedPassword);
+// A screen name of "A-Z a-z 0-9 _ ." only; it goes into the path as it is.
+HttpRequest infoResolve(const ServiceHosts &hosts, const QString &screenName);
 HttpRequest multiStatus(const ServiceHosts &hosts, const QStringList &ids);
 
 } // namespace RequestBuilder

@@ -2,6 +2,7 @@
 
 #include "mainwindow/placement.h"
 #include "net/httpinfo.h"
+#include "net/nameresolver.h"
 #include "resources/picture.h"
 #include "userinfo/textfit.h"
 #include "userinfo/usermousefilter.h"
@@ -80,6 +81,10 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     connect(infoClient, &HttpInfo::nameFailed, this, &UserInfoWidget::onNameFailed);
     connect(infoClient, &HttpInfo::avatarFailed, this, &UserInfoWidget::onAvatarFailed);
     connect(infoClient, &HttpInfo::multiStatusFailed, this, &UserInfoWidget::onMultiStatusFailed);
+
+    resolver = new NameResolver(hosts, this);
+    connect(resolver, &NameResolver::resolved, this, &UserInfoWidget::nameResolved);
+    connect(resolver, &NameResolver::failed, this, &UserInfoWidget::onNameLookupFailed);
 
     mouseFilter = new UserMouseFilter;
     installEventFilter(mouseFilter);
@@ -187,7 +192,7 @@ void UserInfoWidget::showText()
 
     // The name comes from the network: never let it be read as markup.
     ui.lName->setText(idCaption + htmlLines(id.lines) + nameCaption + htmlLines(name.lines)
-        + statusCaption + status + QStringLiteral("</strong>"));
+        + statusCaption + status.toHtmlEscaped() + QStringLiteral("</strong>"));
     QStringList hidden;
     if (id.elided)
         hidden << userId;
@@ -211,6 +216,8 @@ int UserInfoWidget::labelPadding()
 
 QString UserInfoWidget::statusWord() const
 {
+    if (!statusNote.isEmpty())
+        return statusNote;
     if (userName.isEmpty() || !statusValid)
         return {};
     return online ? tr("online") : tr("offline");
@@ -233,6 +240,7 @@ void UserInfoWidget::clearShownUser()
     userName.clear();
     online = false;
     statusValid = false;
+    statusNote.clear();
     avatar.reset();
 }
 
@@ -269,6 +277,27 @@ void UserInfoWidget::updateUserPos()
     posX = clamped.x();
     posY = clamped.y();
     move(posX, posY);
+}
+
+void UserInfoWidget::lookUpName(const QString &name)
+{
+    resolver->resolve(name);
+    if (resolver->isPending() && !statusNote.isEmpty()) {
+        statusNote.clear();
+        updateView();
+    }
+}
+
+void UserInfoWidget::cancelNameLookup()
+{
+    resolver->cancel();
+}
+
+void UserInfoWidget::onNameLookupFailed(const QString &name, NameResolver::Failure failure)
+{
+    statusNote = failure == NameResolver::Failure::NotFound ? tr("name %1 not found").arg(name)
+                                                            : tr("name %1: no answer").arg(name);
+    updateView();
 }
 
 void UserInfoWidget::onbRefresh_clicked()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/nameresolver.h"
 #include "userinfo/userinfoform.h"
 
 #include <QPixmap>
@@ -29,11 +30,16 @@ public:
     // The periodic check: does not try again a login the network refused.
     void requestPeriodicStatus(const QString &id);
     void updateUserPos();
+    // Looks up the user ID behind a screen name; the answer comes as nameResolved. A name the
+    // info server does not know is told on the status line.
+    void lookUpName(const QString &name);
+    void cancelNameLookup();
 
     // The window to keep clear of when this one grows: the main window.
     void setNeighbour(const QWidget *window) { neighbour = window; }
 
     HttpInfo *client() const { return infoClient; }
+    NameResolver *nameResolver() const { return resolver; }
     QString shownUser() const { return userId; }
     void setVisible(bool visible) override;
 
@@ -46,6 +52,7 @@ public:
 signals:
     void multiStatusUpdate(const QStringList &idlist);
     void statusUpdate(const QString &id, bool error, bool online);
+    void nameResolved(const QString &name, const QString &id);
 
 private slots:
     void onbRefresh_clicked();
@@ -59,6 +66,7 @@ private slots:
     void onMultiStatusFailed();
 
 private:
+    void onNameLookupFailed(const QString &name, NameResolver::Failure failure);
     void updateView();
     void refreshView();
     void showPicture(QSize box);
@@ -72,6 +80,7 @@ private:
     QPoint lastMousePos;
     bool dragging = false;
     HttpInfo *infoClient = nullptr;
+    NameResolver *resolver = nullptr;
     UserMouseFilter *mouseFilter = nullptr;
     // Loaded once, when first shown: every new user starts from it.
     QPixmap noPhoto;
@@ -81,6 +90,8 @@ private:
     QString userId;
     bool online = false;
     bool statusValid = false;
+    // Shown on the status line in place of the state: a screen name that found no user.
+    QString statusNote;
     QRect availRect;
     bool viewStale = false;
     // The window has been laid out for a user once: it grows from its place since.

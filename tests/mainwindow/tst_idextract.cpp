@@ -1,8 +1,13 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"
+#include "mainwindow/profilelink.h"
 #include "net/servicehost.h"
 
 #include <QTest>
+
+namespace {
+const QString socialHost = QStringLiteral("127.0.0.1:8381");
+}
 
 class TestIdExtract : public QObject {
     Q_OBJECT
@@ -10,6 +15,8 @@ class TestIdExtract : public QObject {
 private slots:
     void extract_data();
     void extract();
+    void profileLinks_data();
+    void profileLinks();
     void clipboard_data();
     void clipboard();
     void linkAddresses_data();
@@ -66,57 +73,139 @@ void TestIdExtract::extract()
     QCOMPARE(extractId(text), id);
 }
 
+void TestIdExtract::profileLinks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+
+    auto row = [](const char *title, const QString &text, const char *id, const char *name) {
+        QTest::newRow(title) << text << QString(id) << QString(name);
+    };
+    row("https", "https://vk.com/durov", "", "durov");
+    row("http", "http://vk.com/durov", "", "durov");
+    row("no scheme", "vk.com/durov", "", "durov");
+    row("capital scheme and host", "HTTPS://VK.COM/Durov", "", "Durov");
+    row("mobile host, dotted name", "https://m.vk.com/anna.smirnova", "", "anna.smirnova");
+    row("www, trailing slash", "www.vk.com/durov/", "", "durov");
+    row("vk.ru with a query", "https://vk.ru/durov?from=search", "", "durov");
+    row("m.vk.ru with a fragment", "m.vk.ru/durov#wall", "", "durov");
+    row("www.vk.ru, slash, query, fragment", "www.vk.ru/durov/?a=1#b", "", "durov");
+    row("blanks around", "  https://vk.com/durov \n", "", "durov");
+    row("configured social host", "http://127.0.0.1:8381/john_carter", "", "john_carter");
+    row("two characters", "vk.com/ab", "", "ab");
+    row("32 characters", "vk.com/" + QString(32, 'n'), "", qPrintable(QString(32, 'n')));
+    row("id and digits", "https://vk.com/id1", "1", "");
+    row("id keeps leading zeros", "vk.com/id0042?z=photo", "0042", "");
+    row("digits after a name are no ID", "https://vk.com/david123", "", "david123");
+    row("id, digits, letters", "vk.com/id123abc", "", "id123abc");
+    row("only digits", "vk.com/123", "", "123");
+    row("query key ignored for a name", "vk.com/durov?id=5", "", "durov");
+    row("reserved word", "https://vk.com/feed", "", "");
+    row("reserved word, any case", "vk.com/Friends?id=77", "77", "");
+    row("reserved with a query", "https://vk.com/im?sel=5", "", "");
+    row("php page", "https://vk.com/profile.php?id=123", "123", "");
+    row("away page", "https://vk.com/away.php?to=http%3A%2F%2Fx", "", "");
+    row("any php page", "vk.com/whatever.PHP?uid=8", "8", "");
+    row("one character", "vk.com/d", "", "");
+    row("33 characters", "vk.com/" + QString(33, 'n'), "", "");
+    row("Cyrillic", QString::fromUtf8("https://vk.com/\u0434\u0443\u0440\u043e\u0432"), "", "");
+    row("percent-encoded", "https://vk.com/%D0%B4%D1%83%D1%80%D0%BE%D0%B2", "", "");
+    row("two segments", "vk.com/durov/photos", "", "");
+    row("id link with two segments keeps the old rules", "vk.com/id5/photos", "5", "");
+    row("host inside a longer host", "vk.com.evil.example/durov", "", "");
+    row("host in the path", "evil.example/vk.com/durov", "", "");
+    row("userinfo before another host", "https://vk.com@evil.example/durov", "", "");
+    row("userinfo before the host", "https://evil@vk.com/durov", "", "");
+    row("another host", "https://evil.example/durov", "", "");
+    row("another port", "vk.com:8080/durov", "", "");
+    row("social host on another port", "http://127.0.0.1:9999/durov", "", "");
+    row("other scheme", "ftp://vk.com/durov", "", "");
+    row("no host", "//vk.com/durov", "", "");
+    row("host only", "https://vk.com/", "", "");
+    row("1000 characters", "https://vk.com/" + QString(985, 'a'), "", "");
+    row("carriage return", "vk.com/du\rrov", "", "");
+    row("line feed", "vk.com/du\nrov", "", "");
+    row("zero inside", QString("vk.com/du") + QChar(0) + "rov", "", "");
+    row("zero at the end", QString("vk.com/durov") + QChar(0), "", "");
+    row("blank in the query", "vk.com/durov?a b", "", "");
+    row("text around the link", "see vk.com/durov", "", "");
+}
+
+void TestIdExtract::profileLinks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    const IdReading reading = readIdText(text, socialHost);
+    QCOMPARE(reading.id, id);
+    QCOMPARE(reading.screenName, name);
+}
+
 void TestIdExtract::clipboard_data()
 {
     QTest::addColumn<QString>("clip");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
 
     const QString padded1000 = QString("id=55") + QString(995, QLatin1Char(' '));
     QTest::newRow("new ID") << "vk.com/id12"
                             << ""
                             << ""
-                            << "12";
+                            << "12"
+                            << "";
     QTest::newRow("only the digits") << "see profile.php?id=31 now"
                                      << "5"
                                      << "5"
-                                     << "31";
+                                     << "31"
+                                     << "";
     QTest::newRow("the field's own text") << "id=44"
                                           << "id=44"
+                                          << ""
                                           << ""
                                           << "";
     QTest::newRow("same ID again") << "id=44"
                                    << "44"
                                    << "44"
+                                   << ""
                                    << "";
     QTest::newRow("1000 characters") << padded1000 << ""
                                      << ""
-                                     << "55";
+                                     << "55"
+                                     << "";
     QTest::newRow("1001 characters") << QString(padded1000 + ' ') << ""
+                                     << ""
                                      << ""
                                      << "";
     QTest::newRow("mp3 address") << "audio.php?id=9&f=song.mp3"
+                                 << ""
                                  << ""
                                  << ""
                                  << "";
     QTest::newRow("MP3 address") << "audio.php?id=9&f=SONG.MP3"
                                  << ""
                                  << ""
+                                 << ""
                                  << "";
     QTest::newRow("Mp3 address") << "id=9.Mp3"
+                                 << ""
                                  << ""
                                  << ""
                                  << "";
     QTest::newRow("mp3 inside") << "id=9.mp3.html"
                                 << ""
                                 << ""
-                                << "9";
+                                << "9"
+                                << "";
     QTest::newRow("no text") << ""
                              << "12"
                              << "12"
+                             << ""
                              << "";
     QTest::newRow("no ID") << "hello"
+                           << ""
                            << ""
                            << ""
                            << "";
@@ -128,7 +217,10 @@ void TestIdExtract::clipboard()
     QFETCH(QString, field);
     QFETCH(QString, current);
     QFETCH(QString, id);
-    QCOMPARE(idFromClipboard(clip, field, current), id);
+    QFETCH(QString, name);
+    const IdReading reading = idFromClipboard(clip, field, current, socialHost);
+    QCOMPARE(reading.id, id);
+    QCOMPARE(reading.screenName, name);
 }
 
 void TestIdExtract::linkAddresses_data()

@@ -1,4 +1,6 @@
 #include "mainwindow/quorvel.h"
+#include "net/nameresolver.h"
+#include "testsupport/loopbackserver.h"
 #include "testsupport/tempconfig.h"
 #include "testsupport/urlcatcher.h"
 
@@ -41,6 +43,13 @@ private slots:
     void linkButtons_data();
     void linkButtons();
     void setToggleWithoutId();
+    void screenNameFromClipboard_data();
+    void screenNameFromClipboard();
+    void screenNameLookedUpOnce();
+    void screenNameWithLookupsOff();
+    void newerTextSupersedesLookup();
+    void typedScreenName();
+    void lookupLeavesNameRequestInFlight();
 
 private:
     template<typename T> T *widget(const char *name)
@@ -51,8 +60,12 @@ private:
     {
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
     }
+    void makeWindow();
+    NameResolver *resolver() { return window->userInfoWidget().nameResolver(); }
+    int resolveRequests() const { return info->count("/vkresolve.php"); }
 
     std::unique_ptr<TempConfig> config;
+    std::unique_ptr<LoopbackServer> info;
     std::unique_ptr<quorvel> window;
     UrlCatcher catcher;
 };
@@ -63,9 +76,8 @@ void TestMainWindow::init()
     config = std::make_unique<TempConfig>();
     quorvel::setWorkingListFolder(config->path());
     setClipboard(QString());
-    ServiceHosts hosts = ServiceHosts::fromBuild();
-    hosts.social = ServiceHost::parse(QStringLiteral("social.test:8381"));
-    window = std::make_unique<quorvel>(hosts);
+    info = std::make_unique<LoopbackServer>();
+    makeWindow();
     catcher.urls.clear();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "openUrl");
 }
@@ -74,7 +86,17 @@ void TestMainWindow::cleanup()
 {
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     window.reset();
+    info.reset();
     config.reset();
+}
+
+void TestMainWindow::makeWindow()
+{
+    window.reset();
+    ServiceHosts hosts = ServiceHosts::fromBuild();
+    hosts.info = ServiceHost::parse(info->authority());
+    hosts.social = ServiceHost::parse(QStringLiteral("social.test:8381"));
+    window = std::make_unique<quorvel>(hosts);
 }
 
 void TestMainWindow::windowProperties()
@@ -429,6 +451,149 @@ void TestMainWindow::setToggleWithoutId()
     QCOMPARE(func->icon().pixmap(20, 20).toImage(),
         QIcon(":/images/btn_func.png").pixmap(20, 20).toImage());
     QCOMPARE(widget<QToolButton>("tbNotes")->toolTip(), QStringLiteral("Notes"));
+}
+
+void TestMainWindow::screenNameFromClipboard_data()
+{
+    QTest::addColumn<QString>("clip");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("found") << "https://vk.com/anna.smirnova" << QByteArray("VK: Success\n1") << "1"
+                           << "";
+    QTest::newRow("on the configured host")
+        << "http://social.test:8381/anna.smirnova" << QByteArray("VK: Success\n1") << "1"
+        << "";
+    QTest::newRow("digits in a name are not its ID")
+        << "https://vk.com/david123" << QByteArray("VK: Success\n4821") << "4821"
+        << "";
+    QTest::newRow("not found") << "https://vk.com/david123" << QByteArray("VK: Error\nNo user")
+                               << "5"
+                               << "name david123 not found";
+    QTest::newRow("not a number") << "https://vk.com/david123" << QByteArray("VK: Success\n12x")
+                                  << "5"
+                                  << "name david123 not found";
+}
+
+// A copied profile link with a screen name: the ID found is taken as a copied ID would be.
+void TestMainWindow::screenNameFromClipboard()
+{
+    QFETCH(QString, clip);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, field);
+    QFETCH(QString, status);
+
+    UserInfoWidget &userInfo = window->userInfoWidget();
+    userInfo.useOwnLogin = false;
+    userInfo.show();
+    const QString name = clip.section('/', -1);
+    info->route("/vkresolve.php?name=" + name.toLatin1(), ScriptedReply::http(200, reply));
+    widget<QLineEdit>("leID")->setText("5");
+    setClipboard(clip);
+    window->onTimer();
+    QVERIFY(resolver()->isPending());
+    QTRY_VERIFY(!resolver()->isPending());
+    QCOMPARE(widget<QLineEdit>("leID")->text(), field);
+    QCOMPARE(userInfo.shownUser(), field);
+    window->on_tbPhoto_clicked();
+    QCOMPARE(catcher.urls.last().toString(), "http://social.test:8381/photos.php?id=" + field);
+    const QString shown = userInfo.findChild<QLabel *>("lName")->text();
+    QVERIFY2(status.isEmpty() ? !shown.contains("not found") : shown.contains(status),
+        qPrintable(shown));
+}
+
+void TestMainWindow::screenNameLookedUpOnce()
+{
+    window->userInfoWidget().useOwnLogin = false;
+    info->route("/vkresolve.php?name=ann", ScriptedReply::http(200, "VK: Success\n98765"));
+    info->route("/vkresolve.php?name=nobody", ScriptedReply::http(404, "VK: Error"));
+    setClipboard("vk.com/ann");
+    window->onTimer();
+    QTRY_COMPARE(widget<QLineEdit>("leID")->text(), "98765");
+    // The link stays on the clipboard: later ticks neither ask again nor undo a newer ID.
+    widget<QLineEdit>("leID")->setText("7");
+    window->onTimer();
+    QVERIFY(!resolver()->isPending());
+    QCOMPARE(widget<QLineEdit>("leID")->text(), "7");
+    // A name that found nobody is not asked about at every tick either.
+    setClipboard("vk.com/nobody");
+    window->onTimer();
+    QTRY_VERIFY(!resolver()->isPending());
+    window->onTimer();
+    QVERIFY(!resolver()->isPending());
+    QCOMPARE(resolveRequests(), 2);
+    // Copied again within the minute: answered from the cache, at once.
+    setClipboard("https://m.vk.com/Ann");
+    window->onTimer();
+    QCOMPARE(widget<QLineEdit>("leID")->text(), "98765");
+    QCOMPARE(resolveRequests(), 2);
+}
+
+void TestMainWindow::screenNameWithLookupsOff()
+{
+    window.reset(); // its exit would save the settings over these
+    config->writeSettings({ { "useinfo", false } });
+    makeWindow();
+    auto *id = widget<QLineEdit>("leID");
+    id->setText("5");
+    for (const char *clip : { "https://vk.com/anna.smirnova", "https://vk.com/david123" }) {
+        setClipboard(clip);
+        window->onTimer();
+        QVERIFY(!resolver()->isPending());
+        QCOMPARE(id->text(), "5");
+    }
+    window->onTimer();
+    QCOMPARE(resolveRequests(), 0);
+}
+
+void TestMainWindow::newerTextSupersedesLookup()
+{
+    window->userInfoWidget().useOwnLogin = false;
+    info->route("/vkresolve.php", ScriptedReply::http(200, "VK: Success\n1").after(100));
+    setClipboard("vk.com/anna.smirnova");
+    window->onTimer();
+    QTRY_COMPARE(resolveRequests(), 1);
+    widget<QLineEdit>("leID")->setText("77");
+    QVERIFY(!resolver()->isPending());
+    QCOMPARE(widget<QLineEdit>("leID")->text(), "77");
+}
+
+void TestMainWindow::typedScreenName()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    info->route("/vkresolve.php?name=john.carter", ScriptedReply::http(200, "VK: Success\n7"));
+    auto *id = widget<QLineEdit>("leID");
+    id->setFocus();
+    QTRY_VERIFY(id->hasFocus());
+    QTest::keyClicks(id, "vk.com/john.carter");
+    QVERIFY(!resolver()->isPending());
+    QTest::keyClick(id, Qt::Key_Return);
+    QVERIFY(resolver()->isPending());
+    QTRY_COMPARE(id->text(), "7");
+    QCOMPARE(resolveRequests(), 1);
+    window->on_tbFriends_clicked();
+    QCOMPARE(catcher.urls.last().toString(), "http://social.test:8381/friend.php?id=7");
+}
+
+// The lookup has its own connection: the info window's name request in flight goes on.
+void TestMainWindow::lookupLeavesNameRequestInFlight()
+{
+    UserInfoWidget &userInfo = window->userInfoWidget();
+    userInfo.useOwnLogin = false;
+    userInfo.show();
+    info->route(
+        "/vkinfo.php?id=1", ScriptedReply::http(200, "VK: Success\nAnna\nonline\n").after(150));
+    info->route("/vkresolve.php?name=anna.smirnova", ScriptedReply::http(200, "VK: Success\n1"));
+    setClipboard("vk.com/id1");
+    window->onTimer();
+    QTRY_COMPARE(info->count("/vkinfo.php?id=1"), 1);
+    setClipboard("vk.com/anna.smirnova");
+    window->onTimer();
+    QTRY_VERIFY(!resolver()->isPending());
+    QTRY_VERIFY(userInfo.findChild<QLabel *>("lName")->text().contains("Anna"));
+    QCOMPARE(info->count("/vkinfo.php?id=1"), 1);
 }
 
 QTEST_MAIN(TestMainWindow)

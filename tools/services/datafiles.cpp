@@ -38,12 +38,23 @@ QList<std::pair<int, QStringList>> readRecords(QIODevice *device)
     return records;
 }
 
-QString userProblem(const QStringList &fields, const QSet<QString> &seenIds, ServiceUser *user)
+QString screenNameProblem(const QString &name, const QSet<QString> &seenNames)
+{
+    static const QRegularExpression idAddress(QStringLiteral("^id[0-9]+$"));
+    if (!DataFiles::isScreenName(name) || idAddress.match(name).hasMatch())
+        return QStringLiteral("\"%1\" is not a screen name").arg(name);
+    if (seenNames.contains(name.toLower()))
+        return QStringLiteral("the screen name %1 is listed twice").arg(name);
+    return {};
+}
+
+QString userProblem(const QStringList &fields, const QSet<QString> &seenIds,
+    const QSet<QString> &seenNames, ServiceUser *user)
 {
     static const QRegularExpression pictureName(QStringLiteral("^[A-Za-z0-9_-]+\\.png$"));
     static const QRegularExpression schedule(QStringLiteral("^[o-]+$"));
-    if (fields.size() != 5)
-        return QStringLiteral("expected 5 tab-separated fields, found %1").arg(fields.size());
+    if (fields.size() != 5 && fields.size() != 6)
+        return QStringLiteral("expected 5 or 6 tab-separated fields, found %1").arg(fields.size());
     if (!isDigits(fields[0]))
         return QStringLiteral("the ID \"%1\" is not a run of digits").arg(fields[0]);
     if (seenIds.contains(fields[0]))
@@ -58,8 +69,13 @@ QString userProblem(const QStringList &fields, const QSet<QString> &seenIds, Ser
         return QStringLiteral("a picture needs a size WIDTHxHEIGHT, and no picture \"-\"");
     if (!schedule.match(fields[4]).hasMatch())
         return QStringLiteral("the schedule may hold only \"o\" and \"-\"");
+    const QString screenName = fields.value(5);
+    if (fields.size() == 6) {
+        if (const QString problem = screenNameProblem(screenName, seenNames); !problem.isEmpty())
+            return problem;
+    }
     *user = { fields[0], fields[1], hasAvatar ? fields[2] : QString(), size.value_or(QSize()),
-        fields[4] };
+        fields[4], screenName };
     return {};
 }
 
@@ -73,18 +89,27 @@ bool ServiceUser::onlineAt(qint64 secondsSinceEpoch, int stepSeconds) const
     return schedule.at(int(step % schedule.size())) == QLatin1Char('o');
 }
 
+bool DataFiles::isScreenName(const QString &text)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.]{2,32}$"));
+    return name.match(text).hasMatch();
+}
+
 std::optional<QList<ServiceUser>> DataFiles::readUsers(QIODevice *device, QString *error)
 {
     QList<ServiceUser> users;
     QSet<QString> seenIds;
+    QSet<QString> seenNames;
     for (const auto &[number, fields] : readRecords(device)) {
         ServiceUser user;
-        const QString problem = userProblem(fields, seenIds, &user);
+        const QString problem = userProblem(fields, seenIds, seenNames, &user);
         if (!problem.isEmpty()) {
             *error = QStringLiteral("line %1: %2").arg(number).arg(problem);
             return std::nullopt;
         }
         seenIds.insert(user.id);
+        if (!user.screenName.isEmpty())
+            seenNames.insert(user.screenName.toLower());
         users.append(user);
     }
     return users;

@@ -20,6 +20,16 @@ QByteArray InfoReplies::noSuchUser(const QString &id)
     return Cp1251::encode(QStringLiteral("VK: Error\nNo user with the ID %1").arg(id));
 }
 
+QByteArray InfoReplies::resolvedName(const ServiceUser &user)
+{
+    return QByteArray(marker) + '\n' + user.id.toLatin1();
+}
+
+QByteArray InfoReplies::noSuchName(const QString &name)
+{
+    return Cp1251::encode(QStringLiteral("VK: Error\nNo user with the screen name %1").arg(name));
+}
+
 QByteArray InfoReplies::multiStatus(const QList<std::pair<QString, QString>> &idsAndWords)
 {
     QStringList lines { QLatin1String(marker) };

@@ -14,6 +14,10 @@ QString statusWord(bool online);
 QByteArray userInfo(const ServiceUser &user, bool online, const QString &avatarAddress);
 // Deliberately without the marker, so a client treats it as unreadable.
 QByteArray noSuchUser(const QString &id);
+// Marker, then the ID of the user a screen name belongs to.
+QByteArray resolvedName(const ServiceUser &user);
+// Without the marker, as noSuchUser.
+QByteArray noSuchName(const QString &name);
 // Marker, then "ID=word" per requested ID in the order asked; unknown IDs are "unknown".
 QByteArray multiStatus(const QList<std::pair<QString, QString>> &idsAndWords);
 } // namespace InfoReplies

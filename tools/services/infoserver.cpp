@@ -55,6 +55,18 @@ void userInfo(const ServiceState &state, const httplib::Request &req, httplib::R
         HttpSupport::textCp1251);
 }
 
+void resolveName(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
+{
+    // The name is never echoed unchecked: a bad one may hold line breaks or a zero.
+    const QString name = HttpSupport::param(req, "name");
+    if (!DataFiles::isScreenName(name))
+        return badRequest(res, "name must be a screen name");
+    const ServiceUser *user = state.data.findScreenName(name);
+    if (!user)
+        return HttpSupport::reply(res, 404, InfoReplies::noSuchName(name), HttpSupport::textCp1251);
+    HttpSupport::reply(res, 200, InfoReplies::resolvedName(*user), HttpSupport::textCp1251);
+}
+
 void multiStatus(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
 {
     const QString idList = HttpSupport::param(req, "idlist");
@@ -80,6 +92,9 @@ void InfoServer::install(httplib::Server &server, const ServiceState &state)
 {
     server.Get("/vkinfo.php", [&state](const httplib::Request &req, httplib::Response &res) {
         userInfo(state, req, res);
+    });
+    server.Get("/vkresolve.php", [&state](const httplib::Request &req, httplib::Response &res) {
+        resolveName(state, req, res);
     });
     server.Get("/vkmulti.php", [&state](const httplib::Request &req, httplib::Response &res) {
         multiStatus(state, req, res);

@@ -46,8 +46,11 @@ bool ServiceData::loadUsers(const QString &folder, QString *error)
     if (!users)
         return false;
     m_users = *users;
-    for (qsizetype i = 0; i < m_users.size(); ++i)
+    for (qsizetype i = 0; i < m_users.size(); ++i) {
         m_userIndex.insert(m_users[i].id, i);
+        if (!m_users[i].screenName.isEmpty())
+            m_screenNameIndex.insert(m_users[i].screenName.toLower(), i);
+    }
     return true;
 }
 
@@ -94,6 +97,12 @@ const ServiceUser *ServiceData::findUser(const QString &id) const
 {
     const auto it = m_userIndex.constFind(id);
     return it == m_userIndex.cend() ? nullptr : &m_users[*it];
+}
+
+const ServiceUser *ServiceData::findScreenName(const QString &name) const
+{
+    const auto it = m_screenNameIndex.constFind(name.toLower());
+    return it == m_screenNameIndex.cend() ? nullptr : &m_users[*it];
 }
 
 bool ServiceData::acceptsLogin(const QString &email, const QString &password) const

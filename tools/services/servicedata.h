@@ -20,6 +20,8 @@ public:
 
     const QList<ServiceUser> &users() const { return m_users; }
     const ServiceUser *findUser(const QString &id) const;
+    // By screen name, without regard to case.
+    const ServiceUser *findScreenName(const QString &name) const;
     // The bytes of a picture in the avatars folder, or null when there is no such picture.
     QByteArray picture(const QString &fileName) const { return m_pictures.value(fileName); }
     bool acceptsLogin(const QString &email, const QString &password) const;
@@ -33,6 +35,7 @@ private:
 
     QList<ServiceUser> m_users;
     QHash<QString, qsizetype> m_userIndex;
+    QHash<QString, qsizetype> m_screenNameIndex;
     QList<ServiceAccount> m_accounts;
     QHash<QString, QByteArray> m_pictures;
     QByteArray m_helpEn;
