@@ -168,6 +168,14 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
         <source>offline</source>
         <translation>offline</translation>
     </message>
+    <message>
+        <source>name %1 not found</source>
+        <translation>name %1 not found</translation>
+    </message>
+    <message>
+        <source>name %1: no answer</source>
+        <translation>name %1: no answer</translation>
+    </message>
 </context>
 <context>
     <name>quorvel</name>

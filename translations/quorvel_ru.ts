@@ -168,6 +168,14 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
         <source>offline</source>
         <translation>не в сети</translation>
     </message>
+    <message>
+        <source>name %1 not found</source>
+        <translation>имя %1 не найдено</translation>
+    </message>
+    <message>
+        <source>name %1: no answer</source>
+        <translation>имя %1: нет ответа</translation>
+    </message>
 </context>
 <context>
     <name>quorvel</name>

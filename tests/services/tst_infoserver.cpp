@@ -26,6 +26,9 @@ private slots:
     void avatarErrors();
     void multiStatus_data();
     void multiStatus();
+    void resolveName_data();
+    void resolveName();
+    void mostUsersHaveAScreenName();
     void helpPages_data();
     void helpPages();
     void statesFollowTheSchedule();
@@ -201,6 +204,68 @@ void TestInfoServer::multiStatus()
         QCOMPARE(answer.body, body);
     else
         QVERIFY(!answer.body.startsWith("VK: Success"));
+}
+
+void TestInfoServer::resolveName_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+
+    QTest::newRow("dotted") << "name=anna.smirnova" << 200 << QByteArray("VK: Success\n1");
+    QTest::newRow("any case") << "name=Anna.SMIRNOVA" << 200 << QByteArray("VK: Success\n1");
+    QTest::newRow("underscore") << "name=maria_garcia" << 200 << QByteArray("VK: Success\n101");
+    QTest::newRow("unknown") << "name=durov" << 404 << QByteArray();
+    QTest::newRow("an ID address is no name") << "name=id1" << 404 << QByteArray();
+    QTest::newRow("no name") << "id=1" << 400 << QByteArray();
+    QTest::newRow("empty") << "name=" << 400 << QByteArray();
+    QTest::newRow("one character") << "name=a" << 400 << QByteArray();
+    QTest::newRow("33 characters") << "name=" + QString(33, 'a') << 400 << QByteArray();
+    QTest::newRow("1000 characters") << "name=" + QString(1000, 'a') << 400 << QByteArray();
+    QTest::newRow("Cyrillic") << "name=%D0%B0%D0%BD%D0%BD%D0%B0" << 400 << QByteArray();
+    QTest::newRow("two segments") << "name=ann/photos" << 400 << QByteArray();
+    QTest::newRow("carriage return") << "name=ann%0D" << 400 << QByteArray();
+    QTest::newRow("line feed") << "name=an%0An" << 400 << QByteArray();
+    QTest::newRow("zero") << "name=an%00n" << 400 << QByteArray();
+}
+
+void TestInfoServer::resolveName()
+{
+    QFETCH(QString, query);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+
+    const HttpAnswer answer = httpGet(services.infoUrl("/vkresolve.php?" + query));
+    QCOMPARE(answer.status, status);
+    QVERIFY(answer.header("Content-Type").contains("windows-1251"));
+    if (status == 200) {
+        QCOMPARE(answer.body, body);
+    } else {
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+        QVERIFY(!answer.body.contains('\r') && !answer.body.contains('\0'));
+        QCOMPARE(answer.body.count('\n'), 1);
+    }
+}
+
+// Each screen name of the data folder finds its own user.
+void TestInfoServer::mostUsersHaveAScreenName()
+{
+    QFile file(ServicesProcess::dataFolder() + "/users.txt");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    const std::optional<QList<ServiceUser>> users = DataFiles::readUsers(&file, &error);
+    QVERIFY2(users, qPrintable(error));
+    qsizetype named = 0;
+    for (const ServiceUser &user : *users) {
+        if (user.screenName.isEmpty())
+            continue;
+        ++named;
+        const HttpAnswer answer
+            = httpGet(services.infoUrl("/vkresolve.php?name=" + user.screenName));
+        QCOMPARE(answer.body, "VK: Success\n" + user.id.toLatin1());
+    }
+    QVERIFY(named > users->size() / 2);
+    QVERIFY(named < users->size());
 }
 
 void TestInfoServer::helpPages_data()

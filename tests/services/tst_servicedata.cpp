@@ -27,7 +27,7 @@ void TestServiceData::readsUsers()
 {
     QBuffer buffer;
     buffer.setData("# comment\n\n7\tJohn  Carter\t7.png\t100x134\to-\r\n"
-                   "42\t\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\t-\t-\t-\n");
+                   "42\t\xd0\x81\xd0\xbb\xd0\xba\xd0\xb0\t-\t-\t-\tyolka.42\n");
     buffer.open(QIODevice::ReadOnly);
     QString error;
     const std::optional<QList<ServiceUser>> users = DataFiles::readUsers(&buffer, &error);
@@ -37,8 +37,10 @@ void TestServiceData::readsUsers()
     QCOMPARE(users->at(0).avatarFile, "7.png");
     QCOMPARE(users->at(0).avatarSize, QSize(100, 134));
     QCOMPARE(users->at(0).schedule, "o-");
+    QVERIFY(users->at(0).screenName.isEmpty());
     QCOMPARE(users->at(1).name, u"Ёлка"_s);
     QVERIFY(users->at(1).avatarFile.isEmpty());
+    QCOMPARE(users->at(1).screenName, "yolka.42");
 }
 
 void TestServiceData::rejectsBadUsers_data()
@@ -59,6 +61,20 @@ void TestServiceData::rejectsBadUsers_data()
     QTest::newRow("zero size") << QByteArray("7\tA\t7.png\t0x10\to\n") << "needs a size";
     QTest::newRow("schedule") << QByteArray("7\tA\t-\t-\tonline\n") << "schedule";
     QTest::newRow("empty schedule") << QByteArray("7\tA\t-\t-\t\n") << "schedule";
+    QTest::newRow("seven fields") << QByteArray("7\tA\t-\t-\to\tann\tx\n") << "expected 5 or 6";
+    QTest::newRow("empty screen name")
+        << QByteArray("7\tA\t-\t-\to\t\n") << "\"\" is not a screen name";
+    QTest::newRow("one-letter screen name")
+        << QByteArray("7\tA\t-\t-\to\tx\n") << "\"x\" is not a screen name";
+    QTest::newRow("33-letter screen name")
+        << QByteArray("7\tA\t-\t-\to\t" + QByteArray(33, 'x') + "\n") << "is not a screen name";
+    QTest::newRow("screen name with a blank")
+        << QByteArray("7\tA\t-\t-\to\tan n\n") << "is not a screen name";
+    QTest::newRow("screen name that is an ID address")
+        << QByteArray("7\tA\t-\t-\to\tid42\n") << "\"id42\" is not a screen name";
+    QTest::newRow("screen name twice, other case")
+        << QByteArray("7\tA\t-\t-\to\tann\n8\tB\t-\t-\to\tAnn\n")
+        << "line 2: the screen name Ann is listed twice";
 }
 
 void TestServiceData::rejectsBadUsers()

@@ -1,5 +1,6 @@
 #include "net/httpengine.h"
 #include "net/httpinfo.h"
+#include "net/nameresolver.h"
 #include "testsupport/servicesprocess.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,7 @@ private slots:
     void infoServer_data();
     void infoServer();
     void multiStatus();
+    void screenNames();
     void ownLogin_data();
     void ownLogin();
     void loginIsReused();
@@ -130,6 +132,22 @@ void TestServicesClient::multiStatus()
     client->requestMultiStatus({ "1", "7", "999" });
     QTRY_COMPARE(events, QStringList { "multiStatus" });
     QCOMPARE(client->statusList, (QStringList { "1=online", "7=offline", "999=unknown" }));
+}
+
+void TestServicesClient::screenNames()
+{
+    const ServiceHosts hosts { ServiceHost::parse(
+                                   QStringLiteral("127.0.0.1:%1").arg(services.infoPort())),
+        ServiceHost::parse("localhost"), ServiceHost::parse(services.socialAuthority()) };
+    NameResolver resolver(hosts);
+    connect(&resolver, &NameResolver::resolved, this,
+        [this](const QString &name, const QString &id) { events << name + " = " + id; });
+    connect(&resolver, &NameResolver::failed, this,
+        [this](const QString &name, NameResolver::Failure) { events << name + " failed"; });
+    resolver.resolve("bob.smith");
+    QTRY_COMPARE(events, QStringList { "bob.smith = 7654321" });
+    resolver.resolve("durov");
+    QTRY_COMPARE(events, QStringList({ "bob.smith = 7654321", "durov failed" }));
 }
 
 void TestServicesClient::ownLogin_data()
