@@ -13,6 +13,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The settings file as a hand edit or an earlier version left it.
+bool writeSettingsFile(const TempConfig &config, const QByteArray &ini)
+{
+    QDir().mkpath(config.path() + "/nadrix");
+    QFile file(config.settingsFile());
+    return file.open(QIODevice::WriteOnly) && file.write(ini) == ini.size();
+}
+
 // QSettings keeps what it wrote in a cache of its own for the whole process; moving the
 // file's time back makes the next store object read the file again, as the next start does.
 std::unique_ptr<QSettings> storeAsNextStartReadsIt(const TempConfig &config)
@@ -233,11 +241,7 @@ void TestPreferences::loginWrittenByEarlierVersions()
     QFETCH(QString, password);
 
     TempConfig config;
-    QDir().mkpath(config.path() + "/nadrix");
-    QFile file(config.settingsFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
+    QVERIFY(writeSettingsFile(config, ini));
 
     const Preferences loaded = loadPreferences(*storeAsNextStartReadsIt(config));
     QCOMPARE(loaded.userLogin, login);
@@ -281,11 +285,7 @@ void TestPreferences::editedFile()
     QFETCH(uint, language);
 
     TempConfig config;
-    QDir().mkpath(config.path() + "/nadrix");
-    QFile file(config.settingsFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(ini);
-    file.close();
+    QVERIFY(writeSettingsFile(config, ini));
 
     QSettings s(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
     const Preferences p = loadPreferences(s);
