@@ -1,8 +1,12 @@
+#include "apiclient.h"
 #include "httpsupport.h"
 #include "infoserver.h"
+#include "liveinfoserver.h"
+#include "liveusers.h"
 #include "options.h"
 #include "servicestate.h"
 #include "socialserver.h"
+#include "tokenfile.h"
 
 #include <QCoreApplication>
 
@@ -22,7 +26,21 @@ int bind(httplib::Server &server, quint16 port)
     return server.bind_to_port(loopback, port) ? port : -1;
 }
 
-int run(const ServiceOptions &options, const ServiceData &data)
+// Live mode's sources of data, made once the token has been read.
+struct LiveSources {
+    ApiClient api;
+    LiveUsers users;
+
+    LiveSources(const ServiceOptions &options, QByteArray token)
+        : api({ options.apiBase, options.caFile, std::move(token) })
+        , users(api,
+              { .stateLifetime = std::chrono::seconds(options.stateLifetimeSeconds),
+                  .nameLifetime = std::chrono::seconds(options.nameLifetimeSeconds) })
+    {
+    }
+};
+
+int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
 {
     httplib::Server info;
     httplib::Server social;
@@ -41,7 +59,11 @@ int run(const ServiceOptions &options, const ServiceData &data)
         LoginThrottle({ .allowedFailures = options.loginFailures,
             .firstLock = std::chrono::milliseconds(options.loginLockMs) }),
         options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort) };
-    InfoServer::install(info, state);
+    if (live)
+        LiveInfoServer::install(
+            info, live->users, data, QStringLiteral("127.0.0.1:%1").arg(infoPort));
+    else
+        InfoServer::install(info, state);
     SocialServer::install(social, state);
 
     std::printf("quorvel-services listening: info http://%s:%d/ social http://%s:%d/\n", loopback,
@@ -67,10 +89,20 @@ int main(int argc, char *argv[])
     if (!options)
         return exitCode;
     QString error;
+    std::optional<LiveSources> live;
+    if (options->live) {
+        std::optional<QByteArray> token = TokenFile::read(options->tokenFile, &error);
+        if (!token) {
+            std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
+            return 1;
+        }
+        ApiClient::initialise();
+        live.emplace(*options, std::move(*token));
+    }
     const std::optional<ServiceData> data = ServiceData::load(options->dataFolder, &error);
     if (!data) {
         std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
         return 1;
     }
-    return run(*options, *data);
+    return run(*options, *data, live ? &*live : nullptr);
 }
