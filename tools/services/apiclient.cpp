@@ -53,8 +53,8 @@ ApiClient::Reply ApiClient::usersGet(const QStringList &ids) const
 {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> escaper(
         curl_easy_init(), curl_easy_cleanup);
-    const QByteArray fields
-        = formField(escaper.get(), "user_ids", ids.join(QLatin1Char(',')).toLatin1()) + '&'
+    // The IDs are digits, and their commas need no escaping.
+    const QByteArray fields = "user_ids=" + ids.join(QLatin1Char(',')).toLatin1() + '&'
         + formField(escaper.get(), "fields", userFields) + '&'
         + formField(escaper.get(), "v", apiVersion) + '&'
         + formField(escaper.get(), "access_token", m_settings.token);
