@@ -2,8 +2,12 @@
 #include "httpprobe.h"
 #include "testsupport/servicesprocess.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +77,10 @@ private slots:
     void statesExpireBeforeNames();
     void certificateIsVerified_data();
     void certificateIsVerified();
+    void addsLogins();
+    void socialNetworkOnLiveData();
+    void linkButtonsLeadToTheLiveSite_data();
+    void linkButtonsLeadToTheLiveSite();
     void refusesTokenFile_data();
     void refusesTokenFile();
     void tokenStaysSecret();
@@ -86,11 +94,15 @@ private:
     }
     QByteArray nameReply(const QString &name, const char *status, const QString &id) const;
 
+    QString liveDataFolder() const { return dir.filePath("live-data"); }
+    int addLogin(const QString &email, const QByteArray &input);
+
     QTemporaryDir dir;
     TestAuthority authority;
     std::unique_ptr<ApiFixture> api;
     QString tokenFile;
     std::unique_ptr<ServicesProcess> services;
+    std::unique_ptr<ServicesProcess> social;
     // Output of the processes that have ended, for the final look for the token.
     QByteArray finishedOutput;
 };
@@ -357,7 +369,6 @@ void TestLiveGateway::rejectedTokenStopsCalls()
     }
     QCOMPARE(api->usersGetCalls(), calls + 1);
     QCOMPARE(rejected->errorOutput().count("rejected the access token"), 1);
-    QCOMPARE(rejected->errorOutput().count('\n'), 1);
     finishedOutput += rejected->output() + rejected->errorOutput();
 }
 
@@ -401,6 +412,116 @@ void TestLiveGateway::certificateIsVerified()
     finishedOutput += untrusting->output() + untrusting->errorOutput();
 }
 
+int TestLiveGateway::addLogin(const QString &email, const QByteArray &input)
+{
+    QProcess adding;
+    adding.start(ServicesProcess::program(), { "--add-login", email, "--data", liveDataFolder() });
+    adding.write(input);
+    adding.closeWriteChannel();
+    if (!adding.waitForFinished(20000) || adding.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return adding.exitCode();
+}
+
+void TestLiveGateway::addsLogins()
+{
+    // A copy of the demo folder: help pages, the link table and the demo's plain-text logins.
+    QVERIFY(QDir().mkpath(liveDataFolder() + "/avatars"));
+    QVERIFY(QDir().mkpath(liveDataFolder() + "/help"));
+    QDirIterator files(ServicesProcess::dataFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString relative = QDir(ServicesProcess::dataFolder()).relativeFilePath(from);
+        QVERIFY(QFile::copy(from, liveDataFolder() + '/' + relative));
+    }
+    QCOMPARE(addLogin("me@example.org", "s3cret pass\n"), 0);
+    QCOMPARE(addLogin("ME@example.org", "other\n"), 1);
+    QCOMPARE(addLogin("no password@example.org", "x\n"), 1);
+    QCOMPARE(addLogin("nopassword@example.org", "\n"), 1);
+    QFile accounts(liveDataFolder() + "/accounts.txt");
+    QVERIFY(accounts.open(QIODevice::ReadOnly));
+    const QByteArray content = accounts.readAll();
+    QVERIFY(content.contains("\nme@example.org\tpbkdf2-sha256$200000$"));
+    QVERIFY(!content.contains("s3cret"));
+    QVERIFY(!content.contains("nopassword"));
+}
+
+void TestLiveGateway::socialNetworkOnLiveData()
+{
+    social = startLive(tokenFile, { "--ca-file", authority.caFile, "--data", liveDataFolder() });
+    QVERIFY(social->start());
+    const auto location = [this](const QString &path) {
+        return httpGet(social->socialUrl(path)).header("Location");
+    };
+    // Live mode takes no plain-text password, not even the demo's.
+    QVERIFY(location("/login.php?email=demo%40quorvel.local&pass=demo1234").contains("login.php"));
+    QVERIFY(location("/login.php?email=me%40example.org&pass=s3cret").contains("login.php"));
+    const HttpAnswer login
+        = httpGet(social->socialUrl("/login.php?email=me%40example.org&pass=s3cret%20pass"));
+    QCOMPARE(login.status, 302);
+    QVERIFY(!login.header("Location").contains("login.php"));
+    const QByteArray cookie = login.setCookies().value(0).split(';').value(0);
+    QVERIFY(!cookie.isEmpty());
+
+    const HttpAnswer page
+        = httpGet(social->socialUrl("/search.php?id=01"), { { "Cookie", cookie } });
+    QCOMPARE(page.status, 200);
+    // What the program reads from the page, with its own patterns.
+    const QString text = fromCp1251(page.body);
+    const auto capture = [&text](const QString &pattern) {
+        const QRegularExpression re(pattern,
+            QRegularExpression::InvertedGreedinessOption | QRegularExpression::CaseInsensitiveOption
+                | QRegularExpression::DotMatchesEverythingOption);
+        return re.match(text).captured(1).simplified();
+    };
+    QString name = capture("class=\"info\".+<dd>(.+)</dd>");
+    name = QRegularExpression("<div.+>(.+)</div>", QRegularExpression::InvertedGreedinessOption)
+               .match(name)
+               .captured(1);
+    name = QRegularExpression("<a.+>(.+)</a>", QRegularExpression::InvertedGreedinessOption)
+               .match(name)
+               .captured(1);
+    QCOMPARE(name, "Pavel Durov");
+    const QString avatar = capture("class=\"image\".*<img.*src='(.+)'");
+    QCOMPARE(avatar, "http://" + social->socialAuthority() + "/images/1");
+    QCOMPARE(capture("class='bbb'.*>(.+)</span>").toLower(), "online");
+    QCOMPARE(httpGet(QUrl(avatar)).body, pngBytes);
+    QCOMPARE(httpGet(social->socialUrl("/images/779")).status, 404);
+
+    const HttpAnswer unknown
+        = httpGet(social->socialUrl("/search.php?id=779"), { { "Cookie", cookie } });
+    QCOMPARE(unknown.status, 404);
+    QVERIFY(!fromCp1251(unknown.body).contains("class=\"info\""));
+    // Without a session the page sends the program back to the login page.
+    QVERIFY(location("/search.php?id=1").contains("login.php"));
+    QCOMPARE(location("/"), "https://vk.com/");
+}
+
+void TestLiveGateway::linkButtonsLeadToTheLiveSite_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("albums") << "/photos.php?id=42" << QByteArray("https://vk.com/albums42");
+    QTest::newRow("photos with the user")
+        << "/photos.php?act=user&id=42" << QByteArray("https://vk.com/tag42");
+    QTest::newRow("friends") << "/friend.php?id=042" << QByteArray("https://vk.com/friends?id=42");
+    QTest::newRow("gone: questions")
+        << "/questions.php?mid=42" << QByteArray("https://vk.com/id42");
+    QTest::newRow("gone: applications") << "/apps.php?mid=42" << QByteArray("https://vk.com/id42");
+}
+
+void TestLiveGateway::linkButtonsLeadToTheLiveSite()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, target);
+
+    QVERIFY(social && social->isRunning());
+    const HttpAnswer answer = httpGet(social->socialUrl(path));
+    QCOMPARE(answer.status, 302);
+    QCOMPARE(answer.header("Location"), target);
+}
+
 void TestLiveGateway::refusesTokenFile_data()
 {
     QTest::addColumn<QByteArray>("content");
@@ -440,7 +561,8 @@ void TestLiveGateway::refusesTokenFile()
 
 void TestLiveGateway::tokenStaysSecret()
 {
-    const QByteArray everything = services->output() + services->errorOutput() + finishedOutput;
+    const QByteArray everything = services->output() + services->errorOutput() + social->output()
+        + social->errorOutput() + finishedOutput;
     QVERIFY(!everything.isEmpty());
     QVERIFY(!everything.contains(token));
     QFile commandLine(u"/proc/%1/cmdline"_s.arg(services->processId()));

@@ -28,6 +28,11 @@ std::optional<ApiReplies::User> readUser(const QJsonValue &value)
     ApiReplies::User user;
     user.id = QString::number(qint64(number));
     user.name = (first.toString() + QLatin1Char(' ') + last.toString()).trimmed();
+    // Pages and replies built from the name must stay whole: no line breaks, no NUL.
+    for (QChar &c : user.name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
     // A deactivated user keeps the name the API gives, and is never shown online.
     user.online = online.toInt() == 1 && !object.contains(QLatin1String("deactivated"));
     user.photoUrl = photo.toString();

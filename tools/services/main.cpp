@@ -1,6 +1,8 @@
+#include "addlogin.h"
 #include "apiclient.h"
 #include "httpsupport.h"
 #include "infoserver.h"
+#include "linktable.h"
 #include "liveinfoserver.h"
 #include "liveusers.h"
 #include "options.h"
@@ -8,7 +10,9 @@
 #include "socialserver.h"
 #include "tokenfile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 #include <cstdio>
@@ -30,15 +34,37 @@ int bind(httplib::Server &server, quint16 port)
 struct LiveSources {
     ApiClient api;
     LiveUsers users;
+    LinkTable links;
 
-    LiveSources(const ServiceOptions &options, QByteArray token)
+    LiveSources(const ServiceOptions &options, QByteArray token, LinkTable linkTable)
         : api({ options.apiBase, options.caFile, std::move(token) })
         , users(api,
               { .stateLifetime = std::chrono::seconds(options.stateLifetimeSeconds),
                   .nameLifetime = std::chrono::seconds(options.nameLifetimeSeconds) })
+        , links(std::move(linkTable))
     {
     }
 };
+
+// links.txt of the data folder; without one every link button leads to the profile.
+std::optional<LinkTable> loadLinks(const QString &folder, QString *error)
+{
+    QFile file(folder + QStringLiteral("/links.txt"));
+    if (!file.exists()) {
+        QBuffer none;
+        none.open(QIODevice::ReadOnly);
+        return LinkTable::read(&none, error);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return std::nullopt;
+    }
+    QString problem;
+    std::optional<LinkTable> table = LinkTable::read(&file, &problem);
+    if (!table)
+        *error = file.fileName() + QStringLiteral(", ") + problem;
+    return table;
+}
 
 int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
 {
@@ -58,7 +84,8 @@ int run(const ServiceOptions &options, const ServiceData &data, LiveSources *liv
     ServiceState state { data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
         LoginThrottle({ .allowedFailures = options.loginFailures,
             .firstLock = std::chrono::milliseconds(options.loginLockMs) }),
-        options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort) };
+        options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort),
+        live ? &live->users : nullptr, live ? &live->links : nullptr };
     if (live)
         LiveInfoServer::install(
             info, live->users, data, QStringLiteral("127.0.0.1:%1").arg(infoPort));
@@ -88,21 +115,31 @@ int main(int argc, char *argv[])
     const std::optional<ServiceOptions> options = ServiceOptions::parse(app.arguments(), &exitCode);
     if (!options)
         return exitCode;
+    if (!options->addLogin.isEmpty())
+        return AddLogin::run(options->addLogin, options->dataFolder);
     QString error;
     std::optional<LiveSources> live;
     if (options->live) {
         std::optional<QByteArray> token = TokenFile::read(options->tokenFile, &error);
-        if (!token) {
+        std::optional<LinkTable> links;
+        if (token)
+            links = loadLinks(options->dataFolder, &error);
+        if (!links) {
             std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
             return 1;
         }
         ApiClient::initialise();
-        live.emplace(*options, std::move(*token));
+        live.emplace(*options, std::move(*token), std::move(*links));
     }
     const std::optional<ServiceData> data = ServiceData::load(options->dataFolder, &error);
     if (!data) {
         std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
         return 1;
     }
+    if (live && data->plainTextLogins() > 0)
+        std::fprintf(stderr,
+            "quorvel-services: live mode ignores the %lld logins with a plain-text password in "
+            "%s/accounts.txt; add logins with --add-login\n",
+            static_cast<long long>(data->plainTextLogins()), qPrintable(options->dataFolder));
     return run(*options, *data, live ? &*live : nullptr);
 }

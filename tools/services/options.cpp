@@ -117,8 +117,12 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         QStringLiteral("Live mode: trust only the certificate authorities in this PEM file "
                        "instead of the system's store."),
         QStringLiteral("file"));
+    const QCommandLineOption addLogin(QStringLiteral("add-login"),
+        QStringLiteral("Add a login for live mode to the accounts of the folder given with "
+                       "--data, with the password read from standard input, and exit."),
+        QStringLiteral("email"));
     parser.addOption(data);
-    parser.addOptions({ live, tokenFile, apiBase, caFile });
+    parser.addOptions({ live, tokenFile, apiBase, caFile, addLogin });
     for (IntOption &entry : ints) {
         entry.option.setDescription(
             entry.option.description() + QStringLiteral(" Default %1.").arg(*entry.target));
@@ -137,6 +141,9 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     }
     if (error.isEmpty())
         error = liveOptionsError(parser, live, tokenFile, apiBase, caFile);
+    // The default folder holds the demo's own files; a login is added only where asked.
+    if (error.isEmpty() && parser.isSet(addLogin) && !parser.isSet(data))
+        error = QStringLiteral("--add-login needs --data");
     if (!error.isEmpty()) {
         std::fprintf(
             stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
@@ -153,6 +160,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     options.tokenFile = parser.value(tokenFile);
     options.apiBase = parser.value(apiBase);
     options.caFile = parser.value(caFile);
+    options.addLogin = parser.value(addLogin);
     options.infoPort = quint16(infoPort);
     options.socialPort = quint16(socialPort);
     return options;

@@ -22,6 +22,8 @@ struct ServiceOptions {
     QString caFile; // empty: the system's certificate store
     int stateLifetimeSeconds = 30;
     int nameLifetimeSeconds = 3600;
+    // --add-login: the e-mail to add to the data folder's logins, instead of serving.
+    QString addLogin;
 
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.
