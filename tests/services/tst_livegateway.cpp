@@ -73,6 +73,7 @@ private slots:
     void photos();
     void badUpstreamAnswers_data();
     void badUpstreamAnswers();
+    void stalledApiEndsInTime();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
     void certificateIsVerified_data();
@@ -352,6 +353,24 @@ void TestLiveGateway::badUpstreamAnswers()
     const HttpAnswer again = info("/vkinfo.php?id=" + id);
     QCOMPARE(again.status, 200);
     QVERIFY(again.body.startsWith("VK: Success\nTest User " + id.toLatin1()));
+}
+
+// The API's time limits (10 s to connect, 20 s in all) bound how long a client waits.
+void TestLiveGateway::stalledApiEndsInTime()
+{
+    api->hold();
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", services->infoPort());
+    QVERIFY(client.waitForConnected(5000));
+    client.write("GET /vkinfo.php?id=45 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray response;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (response += client.readAll(), client.state() == QAbstractSocket::UnconnectedState), 30000);
+    api->release();
+    response += client.readAll();
+    QVERIFY2(response.startsWith("HTTP/1.1 503"), response.constData());
+    QVERIFY(services->errorOutput().contains("timed out"));
+    QCOMPARE(info("/vkinfo.php?id=45").status, 200);
 }
 
 void TestLiveGateway::rejectedTokenStopsCalls()
