@@ -74,6 +74,7 @@ private slots:
     void badUpstreamAnswers_data();
     void badUpstreamAnswers();
     void stalledApiEndsInTime();
+    void crowdedQueueRefusesAtOnce();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
     void certificateIsVerified_data();
@@ -371,6 +372,34 @@ void TestLiveGateway::stalledApiEndsInTime()
     QVERIFY2(response.startsWith("HTTP/1.1 503"), response.constData());
     QVERIFY(services->errorOutput().contains("timed out"));
     QCOMPARE(info("/vkinfo.php?id=45").status, 200);
+}
+
+// At 3 calls a second, 64 lookups of different users would queue for over 20 s: the last
+// ones are refused at once instead of holding their clients.
+void TestLiveGateway::crowdedQueueRefusesAtOnce()
+{
+    std::unique_ptr<ServicesProcess> crowded
+        = startLive(tokenFile, { "--ca-file", authority.caFile, "--threads", "64" });
+    QVERIFY(crowded->start());
+    api->hold();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 64; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", crowded->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET /vkinfo.php?id=" + QByteArray::number(70000 + i)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        clients.push_back(std::move(socket));
+    }
+    const auto refused = [&clients] {
+        return std::any_of(clients.begin(), clients.end(),
+            [](const auto &socket) { return socket->peek(12) == "HTTP/1.1 503"; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(refused(), 10000);
+    QVERIFY(crowded->errorOutput().contains("too many lookups are waiting"));
+    finishedOutput += crowded->output() + crowded->errorOutput();
+    crowded.reset();
+    api->release();
 }
 
 void TestLiveGateway::rejectedTokenStopsCalls()

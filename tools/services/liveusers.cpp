@@ -108,9 +108,10 @@ std::optional<Answer> LiveUsers::freshAnswer(
     if (entry == m_cache.cend())
         return std::nullopt;
     const Clock::duration age = now - entry->fetchedAt;
-    const bool fresh = need == Need::State
-        ? age < m_settings.stateLifetime
-        : entry->answer.kind == Answer::Kind::Found && age < m_settings.nameLifetime;
+    // A user the API does not know stays unknown only as long as a state is kept.
+    const bool fresh = need == Need::Photo && entry->answer.kind == Answer::Kind::Found
+        ? age < m_settings.nameLifetime
+        : age < m_settings.stateLifetime;
     return fresh ? std::optional(entry->answer) : std::nullopt;
 }
 
@@ -119,7 +120,10 @@ LiveUsers::Outcome LiveUsers::callApi(const QStringList &ids)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_tokenRejected)
             break;
-        m_limiter.waitTurn();
+        if (!m_limiter.waitTurn(m_settings.maxQueueWait)) {
+            complain(QStringLiteral("too many lookups are waiting for the API; one was refused"));
+            break;
+        }
         bool retry = false;
         const Outcome outcome = interpret(ids, m_api.usersGet(ids), &retry);
         if (!retry)

@@ -26,6 +26,8 @@ public:
         Clock::duration nameLifetime = std::chrono::hours(1);
         Clock::duration callSpacing = std::chrono::milliseconds(334);
         Clock::duration tooManyCallsWait = std::chrono::seconds(1);
+        // A lookup queued behind more calls than this gives up instead of holding its client.
+        Clock::duration maxQueueWait = std::chrono::seconds(20);
     };
 
     struct Answer {

@@ -13,8 +13,9 @@ public:
     {
     }
 
-    // Blocks until the caller's turn.
-    void waitTurn();
+    // Blocks until the caller's turn; false at once, taking no turn, when that is further
+    // away than maxWait.
+    bool waitTurn(Clock::duration maxWait);
 
 private:
     std::mutex m_mutex;
