@@ -145,11 +145,16 @@ void TestLiveGateway::initTestCase()
     api->addUser(user(7, u"Html"_s, u"Photo"_s, 0, api->photoUrl("html")));
     api->addUser(user(8, u"Huge"_s, u"Photo"_s, 0, api->photoUrl("huge")));
     api->addUser(user(9, u"No"_s, u"Photo"_s, 0));
+    api->addUser(user(10, u"Svg"_s, u"Photo"_s, 0, api->photoUrl("svg")));
+    api->addUser(user(11, u"Typed"_s, u"Photo"_s, 0, api->photoUrl("typed")));
     for (int id = 20; id < 60; ++id)
         api->addUser(user(id, u"Test"_s, u"User %1"_s.arg(id), id % 2, api->photoUrl("p1")));
     api->addPhoto("p1", pngBytes, "image/png");
     api->addPhoto("p2", jpegBytes, "image/jpeg");
     api->addPhoto("html", "<html><body>not a picture</body></html>", "text/html");
+    api->addPhoto("svg", "<svg xmlns='http://www.w3.org/2000/svg'><script>x()</script></svg>",
+        "image/svg+xml");
+    api->addPhoto("typed", jpegBytes, "Image/JPEG; charset=binary");
     api->addPhoto("huge", QByteArray(3 * 1024 * 1024, 'x'), "image/png");
 
     tokenFile = dir.filePath("api-token");
@@ -288,6 +293,10 @@ void TestLiveGateway::photos_data()
     QTest::newRow("unknown user") << "/vkinfo.php?id=779&q=ava&imgurl=http://127.0.0.1/ava/779"
                                   << 404 << QByteArray() << QByteArray();
     QTest::newRow("html instead of a picture") << "/ava/7" << 404 << QByteArray() << QByteArray();
+    QTest::newRow("type with parameters")
+        << "/ava/11" << 200 << jpegBytes << QByteArray("image/jpeg");
+    QTest::newRow("svg, which could run script")
+        << "/ava/10" << 404 << QByteArray() << QByteArray();
     QTest::newRow("over 2 MiB") << "/ava/8" << 404 << QByteArray() << QByteArray();
     QTest::newRow("no photo") << "/ava/9" << 404 << QByteArray() << QByteArray();
 }

@@ -28,9 +28,14 @@ void complain(const QString &line)
     std::fflush(stderr);
 }
 
-bool isImageType(const QByteArray &contentType)
+// The picture types the program reads, without parameters; anything else is not passed on.
+// SVG is left out on purpose: served from the gateway's own address it could run script.
+QByteArray pictureType(const QByteArray &contentType)
 {
-    return contentType.trimmed().toLower().startsWith("image/");
+    static const QByteArrayList types { "image/jpeg", "image/png", "image/gif", "image/webp",
+        "image/bmp" };
+    const QByteArray type = contentType.split(';').constFirst().trimmed().toLower();
+    return types.contains(type) ? type : QByteArray();
 }
 
 } // namespace
@@ -218,15 +223,17 @@ std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)
 std::optional<LiveUsers::Photo> LiveUsers::fetchPhoto(const QString &url)
 {
     const ApiClient::Reply reply = m_api.fetch(url, ApiClient::maxPhotoBytes);
-    if (!reply.transferred || reply.status != 200 || !isImageType(reply.contentType)) {
-        complain(QStringLiteral("a photo could not be fetched: %1")
-                     .arg(reply.transferred ? QStringLiteral("HTTP status %1, type \"%2\"")
-                                                  .arg(reply.status)
-                                                  .arg(QString::fromLatin1(reply.contentType))
-                                            : reply.error));
+    const QByteArray type = pictureType(reply.contentType);
+    if (!reply.transferred || reply.status != 200 || type.isEmpty()) {
+        complain(
+            QStringLiteral("a photo could not be fetched: %1")
+                .arg(reply.transferred ? QStringLiteral("HTTP status %1, type \"%2\"")
+                                             .arg(reply.status)
+                                             .arg(QString::fromLatin1(reply.contentType.left(100)))
+                                       : reply.error));
         return std::nullopt;
     }
-    const Photo photo { reply.body, reply.contentType.trimmed() };
+    const Photo photo { reply.body, type };
     std::lock_guard lock(m_photoMutex);
     if (m_photoBytes + photo.bytes.size() > maxCachedPhotoBytes) {
         m_photos.clear();
