@@ -74,7 +74,7 @@ private slots:
     void badUpstreamAnswers_data();
     void badUpstreamAnswers();
     void stalledApiEndsInTime();
-    void crowdedQueueRefusesAtOnce();
+    void lookupsOfManyUsersShareCalls();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
     void certificateIsVerified_data();
@@ -365,7 +365,7 @@ void TestLiveGateway::badUpstreamAnswers()
     QVERIFY(again.body.startsWith("VK: Success\nTest User " + id.toLatin1()));
 }
 
-// The API's time limits (10 s to connect, 20 s in all) bound how long a client waits.
+// A lookup waits at most 20 s for its call, as long as the API's own limit for a call.
 void TestLiveGateway::stalledApiEndsInTime()
 {
     api->hold();
@@ -379,36 +379,38 @@ void TestLiveGateway::stalledApiEndsInTime()
     api->release();
     response += client.readAll();
     QVERIFY2(response.startsWith("HTTP/1.1 503"), response.constData());
-    QVERIFY(services->errorOutput().contains("timed out"));
     QCOMPARE(info("/vkinfo.php?id=45").status, 200);
 }
 
-// At 3 calls a second, 64 lookups of different users would queue for over 20 s: the last
-// ones are refused at once instead of holding their clients.
-void TestLiveGateway::crowdedQueueRefusesAtOnce()
+// While one call is on its way, lookups of other users queue up and go out together in the
+// next one, instead of one call each at 3 calls a second.
+void TestLiveGateway::lookupsOfManyUsersShareCalls()
 {
-    std::unique_ptr<ServicesProcess> crowded
-        = startLive(tokenFile, { "--ca-file", authority.caFile, "--threads", "64" });
-    QVERIFY(crowded->start());
+    const int calls = api->usersGetCalls();
     api->hold();
     std::vector<std::unique_ptr<QTcpSocket>> clients;
-    for (int i = 0; i < 64; ++i) {
+    for (int i = 0; i < 40; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost("127.0.0.1", crowded->infoPort());
+        socket->connectToHost("127.0.0.1", services->infoPort());
         QVERIFY(socket->waitForConnected(5000));
         socket->write("GET /vkinfo.php?id=" + QByteArray::number(70000 + i)
             + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
         clients.push_back(std::move(socket));
     }
-    const auto refused = [&clients] {
-        return std::any_of(clients.begin(), clients.end(),
-            [](const auto &socket) { return socket->peek(12) == "HTTP/1.1 503"; });
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(refused(), 10000);
-    QVERIFY(crowded->errorOutput().contains("too many lookups are waiting"));
-    finishedOutput += crowded->output() + crowded->errorOutput();
-    crowded.reset();
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
     api->release();
+    for (const auto &socket : clients) {
+        QByteArray response;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (response += socket->readAll(), socket->state() == QAbstractSocket::UnconnectedState),
+            20000);
+        response += socket->readAll();
+        QVERIFY2(response.startsWith("HTTP/1.1 404"), response.constData());
+    }
+    // The first call, one with all that queued meanwhile, and room for a late straggler.
+    QVERIFY2(api->usersGetCalls() <= calls + 3,
+        qPrintable(QString::number(api->usersGetCalls() - calls)));
 }
 
 void TestLiveGateway::rejectedTokenStopsCalls()

@@ -2,10 +2,9 @@
 
 #include "apireplies.h"
 
-#include <QSet>
-
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -40,16 +39,22 @@ QByteArray pictureType(const QByteArray &contentType)
 
 } // namespace
 
-struct LiveUsers::Call {
-    bool done = false;
-    QHash<QString, Answer> answers;
-};
-
 LiveUsers::LiveUsers(const ApiClient &api, Settings settings)
     : m_api(api)
     , m_settings(settings)
     , m_limiter(settings.callSpacing)
+    , m_sender([this] { sendCalls(); })
 {
+}
+
+LiveUsers::~LiveUsers()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_queued.notify_all();
+    m_sender.join();
 }
 
 QString LiveUsers::canonicalId(const QString &id)
@@ -64,44 +69,33 @@ QString LiveUsers::canonicalId(const QString &id)
 QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
 {
     QHash<QString, Answer> answers;
-    QList<std::pair<QString, std::shared_ptr<Call>>> joined;
-    QList<std::pair<QStringList, std::shared_ptr<Call>>> mine;
-    {
-        std::lock_guard lock(m_mutex);
-        const Clock::time_point now = Clock::now();
-        QStringList missing;
-        QSet<QString> seen;
-        for (const QString &id : ids) {
-            if (seen.contains(id))
-                continue;
-            seen.insert(id);
-            if (const std::optional<Answer> cached = freshAnswer(id, need, now))
-                answers.insert(id, *cached);
-            else if (const std::shared_ptr<Call> call = m_inFlight.value(id))
-                joined.append({ id, call });
-            else
-                missing.append(id);
-        }
-        for (qsizetype i = 0; i < missing.size(); i += maxIdsPerCall) {
-            const auto call = std::make_shared<Call>();
-            const QStringList batch = missing.mid(i, maxIdsPerCall);
-            for (const QString &id : batch)
-                m_inFlight.insert(id, call);
-            mine.append({ batch, call });
+    QList<std::pair<QString, std::shared_ptr<Pending>>> waits;
+    std::unique_lock lock(m_mutex);
+    const Clock::time_point now = Clock::now();
+    for (const QString &id : ids) {
+        if (answers.contains(id))
+            continue;
+        if (const std::optional<Answer> cached = freshAnswer(id, need, now)) {
+            answers.insert(id, *cached);
+        } else if (m_tokenRejected) {
+            answers.insert(id, answerOf(Answer::Kind::Unavailable));
+        } else {
+            std::shared_ptr<Pending> &pending = m_pending[id];
+            if (!pending) {
+                pending = std::make_shared<Pending>();
+                m_queue.append(id);
+            }
+            waits.append({ id, pending });
+            answers.insert(id, answerOf(Answer::Kind::Unavailable));
         }
     }
-    // Our own calls go first, so two threads never wait for each other.
-    for (const auto &[batch, call] : mine) {
-        const Outcome outcome = callApi(batch);
-        finish(call, outcome);
-        answers.insert(outcome.answers);
-    }
-    if (!joined.isEmpty()) {
-        std::unique_lock lock(m_mutex);
-        for (const auto &[id, call] : joined) {
-            m_callFinished.wait(lock, [&call] { return call->done; });
-            answers.insert(id, call->answers.value(id, answerOf(Answer::Kind::Unavailable)));
-        }
+    if (waits.isEmpty())
+        return answers;
+    m_queued.notify_one();
+    const Clock::time_point deadline = now + m_settings.maxWait;
+    for (const auto &[id, pending] : waits) {
+        if (m_answered.wait_until(lock, deadline, [&pending] { return pending->done; }))
+            answers.insert(id, pending->answer);
     }
     return answers;
 }
@@ -120,25 +114,40 @@ std::optional<Answer> LiveUsers::freshAnswer(
     return fresh ? std::optional(entry->answer) : std::nullopt;
 }
 
+// The sender: one call at a time, each at its turn, for the IDs queued by then.
+void LiveUsers::sendCalls()
+{
+    while (true) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_queued.wait(lock, [this] { return m_stopping || !m_queue.isEmpty(); });
+            if (m_stopping)
+                return;
+        }
+        m_limiter.waitTurn();
+        const QStringList batch = takeBatch();
+        finish(batch, callApi(batch));
+    }
+}
+
+QStringList LiveUsers::takeBatch()
+{
+    std::lock_guard lock(m_mutex);
+    const QStringList batch = m_queue.mid(0, maxIdsPerCall);
+    m_queue.remove(0, batch.size());
+    return batch;
+}
+
 LiveUsers::Outcome LiveUsers::callApi(const QStringList &ids)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_tokenRejected)
-            break;
-        if (!m_limiter.waitTurn(m_settings.maxQueueWait)) {
-            complain(QStringLiteral("too many lookups are waiting for the API; one was refused"));
-            break;
-        }
-        bool retry = false;
-        const Outcome outcome = interpret(ids, m_api.usersGet(ids), &retry);
-        if (!retry)
-            return outcome;
+    bool retry = false;
+    Outcome outcome = interpret(ids, m_api.usersGet(ids), &retry);
+    if (retry) {
         std::this_thread::sleep_for(m_settings.tooManyCallsWait);
+        m_limiter.waitTurn();
+        outcome = interpret(ids, m_api.usersGet(ids), &retry);
     }
-    Outcome unavailable;
-    for (const QString &id : ids)
-        unavailable.answers.insert(id, answerOf(Answer::Kind::Unavailable));
-    return unavailable;
+    return outcome;
 }
 
 LiveUsers::Outcome LiveUsers::interpret(
@@ -184,25 +193,26 @@ LiveUsers::Outcome LiveUsers::interpret(
     return outcome;
 }
 
-void LiveUsers::finish(const std::shared_ptr<Call> &call, const Outcome &outcome)
+void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (outcome.cacheable) {
-            if (m_cache.size() > maxCachedUsers)
-                m_cache.clear();
-            const Clock::time_point now = Clock::now();
-            for (auto it = outcome.answers.cbegin(); it != outcome.answers.cend(); ++it)
-                m_cache.insert(it.key(), { it.value(), now });
-        }
-        call->answers = outcome.answers;
-        call->done = true;
-        for (auto it = outcome.answers.cbegin(); it != outcome.answers.cend(); ++it) {
-            if (m_inFlight.value(it.key()) == call)
-                m_inFlight.remove(it.key());
+        const Clock::time_point now = Clock::now();
+        if (outcome.cacheable && m_cache.size() > maxCachedUsers)
+            m_cache.clear();
+        // After a rejected token nothing more is sent: the queue is answered at once.
+        const QStringList answered = m_tokenRejected ? ids + std::exchange(m_queue, {}) : ids;
+        for (const QString &id : answered) {
+            const Answer answer = outcome.answers.value(id, answerOf(Answer::Kind::Unavailable));
+            if (outcome.cacheable)
+                m_cache.insert(id, { answer, now });
+            if (const std::shared_ptr<Pending> pending = m_pending.take(id)) {
+                pending->answer = answer;
+                pending->done = true;
+            }
         }
     }
-    m_callFinished.notify_all();
+    m_answered.notify_all();
 }
 
 std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)

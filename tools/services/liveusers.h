@@ -13,10 +13,11 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 
-// The users as the official API gives them, shared by all server threads. Lookups of IDs that
-// are neither cached nor on their way are sent in calls of up to 1,000 IDs; a lookup of an ID
-// that another thread is already asking for waits for that call instead of making its own.
+// The users as the official API gives them, shared by all server threads. IDs that are neither
+// cached nor on their way join one queue; a single sender takes up to 1,000 of them per call
+// when its turn comes, so concurrent lookups, of one user or of many, share calls.
 class LiveUsers final {
 public:
     using Clock = std::chrono::steady_clock;
@@ -26,8 +27,8 @@ public:
         Clock::duration nameLifetime = std::chrono::hours(1);
         Clock::duration callSpacing = std::chrono::milliseconds(334);
         Clock::duration tooManyCallsWait = std::chrono::seconds(1);
-        // A lookup queued behind more calls than this gives up instead of holding its client.
-        Clock::duration maxQueueWait = std::chrono::seconds(20);
+        // A lookup waits no longer than this for its call, so no client is held longer.
+        Clock::duration maxWait = std::chrono::seconds(20);
     };
 
     struct Answer {
@@ -49,6 +50,7 @@ public:
     static constexpr qsizetype maxIdsPerCall = 1000;
 
     LiveUsers(const ApiClient &api, Settings settings);
+    ~LiveUsers();
     Q_DISABLE_COPY_MOVE(LiveUsers)
 
     // The ID as the API numbers it ("007" is 7), or an empty string for no possible user.
@@ -60,7 +62,10 @@ public:
     std::optional<Photo> photo(const QString &id);
 
 private:
-    struct Call;
+    struct Pending {
+        bool done = false;
+        Answer answer;
+    };
     struct Entry {
         Answer answer;
         Clock::time_point fetchedAt;
@@ -71,9 +76,11 @@ private:
     };
 
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
+    void sendCalls();
+    QStringList takeBatch();
     Outcome callApi(const QStringList &ids);
     Outcome interpret(const QStringList &ids, const ApiClient::Reply &reply, bool *retry);
-    void finish(const std::shared_ptr<Call> &call, const Outcome &outcome);
+    void finish(const QStringList &ids, const Outcome &outcome);
     std::optional<Photo> fetchPhoto(const QString &url);
 
     const ApiClient &m_api;
@@ -82,11 +89,18 @@ private:
     std::atomic_bool m_tokenRejected = false;
 
     std::mutex m_mutex;
-    std::condition_variable m_callFinished;
+    std::condition_variable m_queued;
+    std::condition_variable m_answered;
     QHash<QString, Entry> m_cache;
-    QHash<QString, std::shared_ptr<Call>> m_inFlight;
+    // Every ID waiting for a call or in one, and the order in which they are sent.
+    QHash<QString, std::shared_ptr<Pending>> m_pending;
+    QStringList m_queue;
+    bool m_stopping = false;
 
     std::mutex m_photoMutex;
     QHash<QString, std::pair<Photo, Clock::time_point>> m_photos;
     qsizetype m_photoBytes = 0;
+
+    // Last, so that everything it uses exists before it starts.
+    std::thread m_sender;
 };

@@ -13,9 +13,8 @@ public:
     {
     }
 
-    // Blocks until the caller's turn; false at once, taking no turn, when that is further
-    // away than maxWait.
-    bool waitTurn(Clock::duration maxWait);
+    // Blocks until the caller's turn.
+    void waitTurn();
 
 private:
     std::mutex m_mutex;
