@@ -82,6 +82,10 @@ ApiFixture::ApiFixture(const TestAuthority &authority, const QByteArray &token)
         }
         res.set_content(photo->body.toStdString(), photo->contentType.toStdString());
     });
+    // For load runs: how many users.get calls came so far.
+    m_server->Get("/calls", [this](const httplib::Request &, httplib::Response &res) {
+        res.set_content(std::to_string(usersGetCalls()) + "\n", "text/plain");
+    });
     m_server->set_logger([this](const httplib::Request &req, const httplib::Response &) {
         std::lock_guard lock(m_mutex);
         m_targets.append(QByteArray::fromStdString(req.target));
