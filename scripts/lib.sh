@@ -21,7 +21,8 @@ need_packages() {
 }
 
 build_packages=(cmake make g++ qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
-                qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev pkgconf qt6-translations-l10n
+                qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev libssl-dev libcurl4-openssl-dev
+                openssl ca-certificates pkgconf qt6-translations-l10n
                 desktop-file-utils appstream)
 
 # configure_and_build BUILD_DIR [cmake options...]

@@ -1,5 +1,7 @@
 #include "datafiles.h"
+#include "linktable.h"
 #include "loginthrottle.h"
+#include "passwordhash.h"
 #include "sessionstore.h"
 
 #include <QBuffer>
@@ -21,6 +23,11 @@ private slots:
     void sessionsExpireAndStayBounded();
     void loginLocksGrowAndEnd();
     void loginThrottleStaysBounded();
+    void passwordHashes_data();
+    void passwordHashes();
+    void linkTable();
+    void rejectsBadLinkTables_data();
+    void rejectsBadLinkTables();
 };
 
 void TestServiceData::readsUsers()
@@ -195,6 +202,77 @@ void TestServiceData::loginThrottleStaysBounded()
     throttle.recordFailure("c@example.org", now);
     QVERIFY(throttle.mayTry("c@example.org", now));
     QVERIFY(!throttle.mayTry("locked@example.org", now));
+}
+
+void TestServiceData::passwordHashes_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accepted");
+
+    const QString hash = QString::fromLatin1(PasswordHash::make(u"пароль 1"_s));
+    QString tampered = hash;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    QStringList parts = hash.split('$');
+    parts[1] = QString::number(PasswordHash::defaultRounds + 1);
+    QTest::newRow("right password") << hash << u"пароль 1"_s << true;
+    QTest::newRow("wrong password") << hash << u"пароль 2"_s << false;
+    QTest::newRow("empty password") << hash << QString() << false;
+    QTest::newRow("tampered hash") << tampered << u"пароль 1"_s << false;
+    QTest::newRow("rounds changed") << parts.join('$') << u"пароль 1"_s << false;
+    QTest::newRow("too few rounds")
+        << QString::fromLatin1(PasswordHash::make("weak", 1000)) << "weak" << false;
+    QTest::newRow("plain text") << "demo1234"
+                                << "demo1234" << false;
+    QTest::newRow("broken base64") << "pbkdf2-sha256$100000$!!$!!"
+                                   << "x" << false;
+}
+
+void TestServiceData::passwordHashes()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, password);
+    QFETCH(bool, accepted);
+
+    QCOMPARE(PasswordHash::verify(password, stored), accepted);
+}
+
+void TestServiceData::linkTable()
+{
+    QBuffer buffer;
+    buffer.setData("# comment\n\nphotos.php?id=\thttps://vk.com/albums{id}\r\n"
+                   "friend.php?id=\thttps://vk.com/friends?id={id}&section=all\n");
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    const std::optional<LinkTable> table = LinkTable::read(&buffer, &error);
+    QVERIFY2(table, qPrintable(error));
+    QCOMPARE(table->target("photos.php?id=", "7"), "https://vk.com/albums7");
+    QCOMPARE(table->target("friend.php?id=", "7"), "https://vk.com/friends?id=7&section=all");
+    // A page the table lacks goes to the profile.
+    QCOMPARE(table->target("notes.php?id=", "7"), "https://vk.com/id7");
+    // Two hashes of one password differ by their salt.
+    QVERIFY(PasswordHash::make("same") != PasswordHash::make("same"));
+}
+
+void TestServiceData::rejectsBadLinkTables_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("no address") << QByteArray("photos.php?id=\n");
+    QTest::newRow("plain http") << QByteArray("photos.php?id=\thttp://vk.com/albums{id}\n");
+    QTest::newRow("no id") << QByteArray("photos.php?id=\thttps://vk.com/albums\n");
+    QTest::newRow("three fields") << QByteArray("a\thttps://x/{id}\tb\n");
+}
+
+void TestServiceData::rejectsBadLinkTables()
+{
+    QFETCH(QByteArray, content);
+
+    QBuffer buffer(&content);
+    buffer.open(QIODevice::ReadOnly);
+    QString error;
+    QVERIFY(!LinkTable::read(&buffer, &error));
+    QVERIFY(error.startsWith("line 1:"));
 }
 
 QTEST_GUILESS_MAIN(TestServiceData)

@@ -65,3 +65,16 @@ QByteArray ServicesProcess::output()
     m_output += m_process.readAllStandardOutput();
     return m_output;
 }
+
+QByteArray ServicesProcess::errorOutput()
+{
+    m_errorOutput += m_process.readAllStandardError();
+    return m_errorOutput;
+}
+
+int ServicesProcess::waitForExit()
+{
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(10000))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}

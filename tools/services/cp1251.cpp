@@ -26,7 +26,11 @@ QByteArray Cp1251::encode(QStringView text)
     static const QHash<char16_t, char> table = buildTable();
     QByteArray out;
     out.reserve(text.size());
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A character beyond the 16-bit range is one "?", not one per half.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
         if (c.unicode() < 0x80)
             out.append(char(c.unicode()));
         else

@@ -11,7 +11,17 @@ QString InfoReplies::statusWord(bool online)
 
 QByteArray InfoReplies::userInfo(const ServiceUser &user, bool online, const QString &avatarAddress)
 {
-    const QStringList lines { QLatin1String(marker), user.name, statusWord(online), avatarAddress };
+    return userInfo(user.name, online, avatarAddress);
+}
+
+QByteArray InfoReplies::userInfo(const QString &name, bool online, const QString &avatarAddress)
+{
+    QString oneLine = name;
+    for (QChar &c : oneLine) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QLatin1Char(' ');
+    }
+    const QStringList lines { QLatin1String(marker), oneLine, statusWord(online), avatarAddress };
     return Cp1251::encode(lines.join(QLatin1Char('\n')));
 }
 

@@ -12,6 +12,9 @@ inline constexpr char marker[] = "VK: Success";
 QString statusWord(bool online);
 // Marker, display name, status word, avatar address (empty when the user has none).
 QByteArray userInfo(const ServiceUser &user, bool online, const QString &avatarAddress);
+// The same for a name from elsewhere; control characters in it become blanks, so it stays
+// one line.
+QByteArray userInfo(const QString &name, bool online, const QString &avatarAddress);
 // Deliberately without the marker, so a client treats it as unreadable.
 QByteArray noSuchUser(const QString &id);
 // Marker, then the ID of the user a screen name belongs to.

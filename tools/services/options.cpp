@@ -30,6 +30,25 @@ bool readInt(const QCommandLineParser &parser, const IntOption &entry, QString *
     return true;
 }
 
+// The token goes only to an https:// address, and live mode needs its token file.
+QString liveOptionsError(const QCommandLineParser &parser, const QCommandLineOption &live,
+    const QCommandLineOption &tokenFile, const QCommandLineOption &apiBase,
+    const QCommandLineOption &caFile)
+{
+    if (!parser.isSet(live)) {
+        for (const QCommandLineOption *option : { &tokenFile, &apiBase, &caFile }) {
+            if (parser.isSet(*option))
+                return QStringLiteral("--%1 needs --live").arg(option->names().constFirst());
+        }
+        return {};
+    }
+    if (!parser.isSet(tokenFile))
+        return QStringLiteral("--live needs --token-file");
+    if (!parser.value(apiBase).startsWith(QLatin1String("https://")))
+        return QStringLiteral("--api-base must be an https:// address");
+    return {};
+}
+
 } // namespace
 
 std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments, int *exitCode)
@@ -70,13 +89,40 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
               QStringLiteral("Wrong logins for one e-mail before its logins are slowed down."),
               QStringLiteral("count") },
             1, 1000, &options.loginFailures },
+        { { QStringLiteral("state-lifetime"),
+              QStringLiteral("Live mode: seconds an online state is reused before the API is "
+                             "asked again."),
+              QStringLiteral("seconds") },
+            0, 3600, &options.stateLifetimeSeconds },
+        { { QStringLiteral("name-lifetime"),
+              QStringLiteral("Live mode: seconds a name and photo address are reused."),
+              QStringLiteral("seconds") },
+            0, 86400, &options.nameLifetimeSeconds },
         { { QStringLiteral("login-lock-ms"),
               QStringLiteral("Milliseconds an e-mail is refused after those wrong logins; each "
                              "further wrong login doubles it, up to 15 minutes (0: no wait)."),
               QStringLiteral("ms") },
             0, 900000, &options.loginLockMs },
     };
+    const QCommandLineOption live(QStringLiteral("live"),
+        QStringLiteral("Answer with live data from the network's official API."));
+    const QCommandLineOption tokenFile(QStringLiteral("token-file"),
+        QStringLiteral("Live mode: file holding the API access token; it must be readable by "
+                       "its owner alone."),
+        QStringLiteral("file"));
+    const QCommandLineOption apiBase(QStringLiteral("api-base"),
+        QStringLiteral("Live mode: address of the API's methods, default %1.").arg(options.apiBase),
+        QStringLiteral("url"), options.apiBase);
+    const QCommandLineOption caFile(QStringLiteral("ca-file"),
+        QStringLiteral("Live mode: trust only the certificate authorities in this PEM file "
+                       "instead of the system's store."),
+        QStringLiteral("file"));
+    const QCommandLineOption addLogin(QStringLiteral("add-login"),
+        QStringLiteral("Add a login for live mode to the accounts of the folder given with "
+                       "--data, with the password read from standard input, and exit."),
+        QStringLiteral("email"));
     parser.addOption(data);
+    parser.addOptions({ live, tokenFile, apiBase, caFile, addLogin });
     for (IntOption &entry : ints) {
         entry.option.setDescription(
             entry.option.description() + QStringLiteral(" Default %1.").arg(*entry.target));
@@ -93,6 +139,11 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         if (error.isEmpty())
             readInt(parser, entry, &error);
     }
+    if (error.isEmpty())
+        error = liveOptionsError(parser, live, tokenFile, apiBase, caFile);
+    // The default folder holds the demo's own files; a login is added only where asked.
+    if (error.isEmpty() && parser.isSet(addLogin) && !parser.isSet(data))
+        error = QStringLiteral("--add-login needs --data");
     if (!error.isEmpty()) {
         std::fprintf(
             stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
@@ -105,6 +156,11 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         return std::nullopt;
     }
     options.dataFolder = parser.value(data);
+    options.live = parser.isSet(live);
+    options.tokenFile = parser.value(tokenFile);
+    options.apiBase = parser.value(apiBase);
+    options.caFile = parser.value(caFile);
+    options.addLogin = parser.value(addLogin);
     options.infoPort = quint16(infoPort);
     options.socialPort = quint16(socialPort);
     return options;

@@ -15,6 +15,16 @@ struct ServiceOptions {
     int loginFailures = 5;
     int loginLockMs = 1000;
 
+    // Live mode: names and states from the network's official API instead of the demo users.
+    bool live = false;
+    QString tokenFile;
+    QString apiBase = QStringLiteral("https://api.vk.com/method");
+    QString caFile; // empty: the system's certificate store
+    int stateLifetimeSeconds = 30;
+    int nameLifetimeSeconds = 3600;
+    // --add-login: the e-mail to add to the data folder's logins, instead of serving.
+    QString addLogin;
+
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.
     static std::optional<ServiceOptions> parse(const QStringList &arguments, int *exitCode);

@@ -1,6 +1,10 @@
 #include "servicedata.h"
 
+#include "passwordhash.h"
+
 #include <QFile>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,4 +116,20 @@ bool ServiceData::acceptsLogin(const QString &email, const QString &password) co
             return true;
     }
     return false;
+}
+
+bool ServiceData::acceptsHashedLogin(const QString &email, const QString &password) const
+{
+    for (const ServiceAccount &account : m_accounts) {
+        if (account.email.compare(email, Qt::CaseInsensitive) == 0
+            && PasswordHash::isHash(account.password))
+            return PasswordHash::verify(password, account.password);
+    }
+    return false;
+}
+
+qsizetype ServiceData::plainTextLogins() const
+{
+    return std::count_if(m_accounts.cbegin(), m_accounts.cend(),
+        [](const ServiceAccount &account) { return !PasswordHash::isHash(account.password); });
 }

@@ -25,6 +25,9 @@ public:
     // The bytes of a picture in the avatars folder, or null when there is no such picture.
     QByteArray picture(const QString &fileName) const { return m_pictures.value(fileName); }
     bool acceptsLogin(const QString &email, const QString &password) const;
+    // Live mode: only lines with a password hash count; plain-text passwords are never used.
+    bool acceptsHashedLogin(const QString &email, const QString &password) const;
+    qsizetype plainTextLogins() const;
     QByteArray helpPage(bool russian) const { return russian ? m_helpRu : m_helpEn; }
 
 private:

@@ -6,6 +6,9 @@
 
 #include <QDateTime>
 
+class LinkTable;
+class LiveUsers;
+
 // What both servers share while they run.
 struct ServiceState {
     const ServiceData &data;
@@ -15,6 +18,9 @@ struct ServiceState {
     // host:port of the social network, for the addresses both servers hand out. The request's
     // own "Host" field is never used: a forged one would steer redirects and cookies.
     QString socialAuthority;
+    // Live mode: users from the official API and where the link buttons lead; null in the demo.
+    LiveUsers *live = nullptr;
+    const LinkTable *links = nullptr;
 
     bool isOnline(const ServiceUser &user) const
     {

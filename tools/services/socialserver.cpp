@@ -2,6 +2,8 @@
 
 #include "cp1251.h"
 #include "httpsupport.h"
+#include "linktable.h"
+#include "liveusers.h"
 #include "servicestate.h"
 #include "socialpages.h"
 
@@ -54,13 +56,34 @@ void login(ServiceState &state, const httplib::Request &req, httplib::Response &
     // A locked e-mail is answered as a wrong login, so the answer tells a guesser nothing.
     if (!state.logins.mayTry(email))
         return HttpSupport::redirect(res, refused);
-    if (!state.data.acceptsLogin(email, password)) {
+    const bool accepted = state.live ? state.data.acceptsHashedLogin(email, password)
+                                     : state.data.acceptsLogin(email, password);
+    if (!accepted) {
         state.logins.recordFailure(email);
         return HttpSupport::redirect(res, refused);
     }
     state.logins.recordSuccess(email);
     setSessionCookies(state, res, state.sessions.open());
     HttpSupport::redirect(res, siteRoot(state));
+}
+
+// The search page of a user from the official API; the picture is served by this site.
+void liveSearch(const ServiceState &state, const QString &id, httplib::Response &res)
+{
+    using Answer = LiveUsers::Answer;
+    const QString canonical = LiveUsers::canonicalId(id);
+    const Answer answer = canonical.isEmpty()
+        ? Answer { Answer::Kind::Unknown, {}, false, {} }
+        : state.live->lookup({ canonical }, LiveUsers::Need::State).value(canonical);
+    if (answer.kind == Answer::Kind::Unavailable)
+        return sendError(res, 503, QStringLiteral("The network's API did not answer."));
+    if (answer.kind == Answer::Kind::Unknown)
+        return sendPage(res, 404, SocialPages::searchNotFound(id));
+    const ServiceUser user { canonical, answer.name, {}, {}, {} };
+    const QString picture = answer.photoUrl.isEmpty()
+        ? QString()
+        : siteRoot(state) + QStringLiteral("images/") + canonical;
+    sendPage(res, 200, SocialPages::searchPage(user, answer.online, picture));
 }
 
 void search(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
@@ -71,6 +94,8 @@ void search(const ServiceState &state, const httplib::Request &req, httplib::Res
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
         return sendError(res, 400, QStringLiteral("The search needs a user ID."));
+    if (state.live)
+        return liveSearch(state, id, res);
     const ServiceUser *user = state.data.findUser(id);
     if (!user)
         return sendPage(res, 404, SocialPages::searchNotFound(id));
@@ -91,25 +116,42 @@ void linkPage(const ServiceState &state, const std::string &script, const httpli
     if (!HttpSupport::isUserId(id))
         return sendError(
             res, 400, QStringLiteral("This page needs \"%1=\" and a user ID.").arg(page->idKey));
+    if (state.links) {
+        const QString canonical = LiveUsers::canonicalId(id);
+        if (canonical.isEmpty())
+            return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
+        return HttpSupport::redirect(res, state.links->target(page->pathFor({}), canonical));
+    }
     const ServiceUser *user = state.data.findUser(id);
     if (!user)
         return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
     sendPage(res, 200, SocialPages::userPage(*page, *user, state.isOnline(*user)));
 }
 
-} // namespace
+// The live site has the pages this one only shows in the demo.
+void installLiveOnly(httplib::Server &server, ServiceState &state)
+{
+    server.Get("/", [](const httplib::Request &, httplib::Response &res) {
+        HttpSupport::redirect(res, QStringLiteral("https://vk.com/"));
+    });
+    server.Get(
+        R"(/images/(\d{1,64}))", [&state](const httplib::Request &req, httplib::Response &res) {
+            const QString id = LiveUsers::canonicalId(QString::fromStdString(req.matches[1]));
+            const std::optional<LiveUsers::Photo> photo
+                = id.isEmpty() ? std::nullopt : state.live->photo(id);
+            if (!photo)
+                return sendError(res, 404, QStringLiteral("There is no such picture."));
+            HttpSupport::reply(res, 200, photo->bytes, photo->contentType.constData());
+        });
+}
 
-void SocialServer::install(httplib::Server &server, ServiceState &state)
+void installDemoOnly(httplib::Server &server, ServiceState &state)
 {
     server.Get("/", [&state](const httplib::Request &, httplib::Response &res) {
         sendPage(res, 200,
             SocialPages::homePage(
                 state.data.users(), [&state](const ServiceUser &u) { return state.isOnline(u); }));
     });
-    server.Get("/login.php",
-        [&state](const httplib::Request &req, httplib::Response &res) { login(state, req, res); });
-    server.Get("/search.php",
-        [&state](const httplib::Request &req, httplib::Response &res) { search(state, req, res); });
     server.Get(R"(/images/([A-Za-z0-9_-]+\.png))",
         [&state](const httplib::Request &req, httplib::Response &res) {
             const QByteArray bytes = state.data.picture(QString::fromStdString(req.matches[1]));
@@ -117,6 +159,20 @@ void SocialServer::install(httplib::Server &server, ServiceState &state)
                 return sendError(res, 404, QStringLiteral("There is no such picture."));
             HttpSupport::reply(res, 200, bytes, "image/png");
         });
+}
+
+} // namespace
+
+void SocialServer::install(httplib::Server &server, ServiceState &state)
+{
+    if (state.live)
+        installLiveOnly(server, state);
+    else
+        installDemoOnly(server, state);
+    server.Get("/login.php",
+        [&state](const httplib::Request &req, httplib::Response &res) { login(state, req, res); });
+    server.Get("/search.php",
+        [&state](const httplib::Request &req, httplib::Response &res) { search(state, req, res); });
     server.Get(R"(/(photos|notes|questions|friend|video|audio|apps|groups)\.php)",
         [&state](const httplib::Request &req, httplib::Response &res) {
             linkPage(state, req.matches[1].str() + ".php", req, res);

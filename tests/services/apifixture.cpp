@@ -1,0 +1,207 @@
+#include "apifixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QUrlQuery>
+
+#include <httplib.h>
+
+namespace {
+
+bool openssl(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+bool makeCa(const QString &key, const QString &cert, const QString &name)
+{
+    return openssl({ "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+        "-nodes", "-keyout", key, "-out", cert, "-days", "2", "-subj", "/CN=" + name });
+}
+
+} // namespace
+
+bool TestAuthority::make(const QString &folder, TestAuthority *out)
+{
+    const QDir dir(folder);
+    out->caFile = dir.filePath("ca.pem");
+    out->wrongCaFile = dir.filePath("wrong-ca.pem");
+    out->certFile = dir.filePath("server.pem");
+    out->keyFile = dir.filePath("server.key");
+    const QString extensions = dir.filePath("server.ext");
+    QFile ext(extensions);
+    if (!ext.open(QIODevice::WriteOnly)
+        || ext.write("basicConstraints=CA:FALSE\nsubjectAltName=IP:127.0.0.1\n") < 0)
+        return false;
+    ext.close();
+    return makeCa(dir.filePath("ca.key"), out->caFile, "Quorvel Test Authority")
+        && makeCa(dir.filePath("wrong-ca.key"), out->wrongCaFile, "Quorvel Unrelated Authority")
+        && openssl({ "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-keyout", out->keyFile, "-out", dir.filePath("server.csr"), "-subj", "/CN=127.0.0.1" })
+        && openssl({ "x509", "-req", "-in", dir.filePath("server.csr"), "-CA", out->caFile,
+            "-CAkey", dir.filePath("ca.key"), "-CAcreateserial", "-out", out->certFile, "-days",
+            "2", "-extfile", extensions });
+}
+
+ApiFixture::ApiFixture(const TestAuthority &authority, const QByteArray &token)
+    : m_token(token)
+    , m_server(std::make_unique<httplib::SSLServer>(authority.certFile.toLocal8Bit().constData(),
+          authority.keyFile.toLocal8Bit().constData()))
+{
+    m_server->Post(
+        "/method/users.get", [this](const httplib::Request &req, httplib::Response &res) {
+            const QUrlQuery form(QString::fromLatin1(req.body.data(), qsizetype(req.body.size())));
+            const QStringList ids = form.queryItemValue("user_ids", QUrl::FullyDecoded)
+                                        .split(',', Qt::SkipEmptyParts);
+            Answer answer;
+            {
+                std::unique_lock lock(m_mutex);
+                m_calledIds.append(ids);
+                m_released.wait(lock, [this] { return !m_held; });
+                if (form.queryItemValue("access_token", QUrl::FullyDecoded).toLatin1() != m_token)
+                    answer = apiError(5);
+                else
+                    answer = m_script.isEmpty() ? usersGet(ids) : m_script.takeFirst();
+            }
+            res.status = answer.status;
+            res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
+    m_server->Get(R"(/photo/(\w+))", [this](const httplib::Request &req, httplib::Response &res) {
+        std::lock_guard lock(m_mutex);
+        ++m_photoFetches;
+        const auto photo = m_photos.constFind(QString::fromStdString(req.matches[1]));
+        if (photo == m_photos.cend()) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(photo->body.toStdString(), photo->contentType.toStdString());
+    });
+    // For load runs: how many users.get calls came so far.
+    m_server->Get("/calls", [this](const httplib::Request &, httplib::Response &res) {
+        res.set_content(std::to_string(usersGetCalls()) + "\n", "text/plain");
+    });
+    m_server->set_logger([this](const httplib::Request &req, const httplib::Response &) {
+        std::lock_guard lock(m_mutex);
+        m_targets.append(QByteArray::fromStdString(req.target));
+        m_bodies.append(QByteArray::fromStdString(req.body));
+    });
+}
+
+ApiFixture::~ApiFixture()
+{
+    release();
+    m_server->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool ApiFixture::start()
+{
+    if (!m_server->is_valid())
+        return false;
+    m_port = m_server->bind_to_any_port("127.0.0.1");
+    if (m_port <= 0)
+        return false;
+    m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    return true;
+}
+
+QString ApiFixture::apiBase() const
+{
+    return QStringLiteral("https://127.0.0.1:%1/method").arg(m_port);
+}
+
+QString ApiFixture::photoUrl(const QString &name) const
+{
+    return QStringLiteral("https://127.0.0.1:%1/photo/%2").arg(m_port).arg(name);
+}
+
+void ApiFixture::addUser(const QJsonObject &user)
+{
+    std::lock_guard lock(m_mutex);
+    m_users.insert(QString::number(user.value("id").toInteger()), user);
+}
+
+void ApiFixture::addPhoto(
+    const QString &name, const QByteArray &bytes, const QByteArray &contentType)
+{
+    std::lock_guard lock(m_mutex);
+    m_photos.insert(name, { 200, bytes, contentType });
+}
+
+void ApiFixture::scriptAnswers(const QList<Answer> &answers)
+{
+    std::lock_guard lock(m_mutex);
+    m_script.append(answers);
+}
+
+ApiFixture::Answer ApiFixture::apiError(int code)
+{
+    const QJsonObject error { { "error_code", code }, { "error_msg", "Test error" },
+        { "request_params", QJsonArray { QJsonObject { { "key", "v" }, { "value", "5.199" } } } } };
+    return { 200,
+        QJsonDocument(QJsonObject { { "error", error } }).toJson(QJsonDocument::Compact) };
+}
+
+void ApiFixture::hold()
+{
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void ApiFixture::release()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_held = false;
+    }
+    m_released.notify_all();
+}
+
+int ApiFixture::usersGetCalls() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_calledIds.size());
+}
+
+int ApiFixture::photoFetches() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_photoFetches;
+}
+
+QList<QStringList> ApiFixture::calledIds() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_calledIds;
+}
+
+QList<QByteArray> ApiFixture::targets() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_targets;
+}
+
+QList<QByteArray> ApiFixture::bodies() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bodies;
+}
+
+ApiFixture::Answer ApiFixture::usersGet(const QStringList &ids) const
+{
+    QJsonArray users;
+    for (const QString &id : ids) {
+        const auto user = m_users.constFind(id);
+        if (user != m_users.cend())
+            users.append(*user);
+    }
+    return { 200,
+        QJsonDocument(QJsonObject { { "response", users } }).toJson(QJsonDocument::Compact) };
+}

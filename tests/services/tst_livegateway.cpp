@@ -1,0 +1,638 @@
+#include "apifixture.h"
+#include "httpprobe.h"
+#include "testsupport/servicesprocess.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ApiFixture::Answer)
+
+namespace {
+
+const QByteArray token = "vk1.a.TestTokenThatMustStaySecret_4f7c2e";
+const QByteArray pngBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'p');
+const QByteArray jpegBytes = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(300, 'j');
+
+QJsonObject user(
+    qint64 id, const QString &first, const QString &last, int online, const QString &photo = {})
+{
+    QJsonObject object { { "id", id }, { "first_name", first }, { "last_name", last },
+        { "online", online } };
+    if (!photo.isEmpty())
+        object.insert("photo_100", photo);
+    return object;
+}
+
+bool writePrivateFile(const QString &path, const QByteArray &content, QFile::Permissions mode)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) >= 0
+        && file.setPermissions(mode);
+}
+
+QByteArray post(const QByteArray &target, const QByteArray &body)
+{
+    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+        + "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
+        + body;
+}
+
+QByteArray bodyOf(const QByteArray &response)
+{
+    return response.mid(response.indexOf("\r\n\r\n") + 4);
+}
+
+} // namespace
+
+// quorvel-services --live as a real process, against a stand-in for the official API.
+class TestLiveGateway : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void nameReply_data();
+    void nameReply();
+    void unknownUsersHaveNoMarker();
+    void multiStatus();
+    void batchesByAThousand();
+    void concurrentLookupsShareOneCall();
+    void photos_data();
+    void photos();
+    void badUpstreamAnswers_data();
+    void badUpstreamAnswers();
+    void stalledApiEndsInTime();
+    void lookupsOfManyUsersShareCalls();
+    void rejectedTokenStopsCalls();
+    void statesExpireBeforeNames();
+    void certificateIsVerified_data();
+    void certificateIsVerified();
+    void addsLogins();
+    void socialNetworkOnLiveData();
+    void linkButtonsLeadToTheLiveSite_data();
+    void linkButtonsLeadToTheLiveSite();
+    void refusesTokenFile_data();
+    void refusesTokenFile();
+    void tokenStaysSecret();
+
+private:
+    std::unique_ptr<ServicesProcess> startLive(
+        const QString &tokenFile, const QStringList &extra = {});
+    HttpAnswer info(const QString &pathAndQuery)
+    {
+        return httpGet(services->infoUrl(pathAndQuery));
+    }
+    QByteArray nameReply(const QString &name, const char *status, const QString &id) const;
+
+    QString liveDataFolder() const { return dir.filePath("live-data"); }
+    int addLogin(const QString &email, const QByteArray &input);
+
+    QTemporaryDir dir;
+    TestAuthority authority;
+    std::unique_ptr<ApiFixture> api;
+    QString tokenFile;
+    std::unique_ptr<ServicesProcess> services;
+    std::unique_ptr<ServicesProcess> social;
+    // Output of the processes that have ended, for the final look for the token.
+    QByteArray finishedOutput;
+};
+
+std::unique_ptr<ServicesProcess> TestLiveGateway::startLive(
+    const QString &file, const QStringList &extra)
+{
+    return std::make_unique<ServicesProcess>(
+        QStringList { "--live", "--token-file", file, "--api-base", api->apiBase() } + extra);
+}
+
+QByteArray TestLiveGateway::nameReply(
+    const QString &name, const char *status, const QString &id) const
+{
+    const QByteArray avatar = id.isEmpty()
+        ? ""
+        : "http://127.0.0.1:" + QByteArray::number(services->infoPort()) + "/ava/" + id.toLatin1();
+    return "VK: Success\n" + toCp1251(name) + '\n' + status + '\n' + avatar;
+}
+
+void TestLiveGateway::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    QVERIFY(TestAuthority::make(dir.path(), &authority));
+    api = std::make_unique<ApiFixture>(authority, token);
+    QVERIFY(api->start());
+    api->addUser(user(1, u"Pavel"_s, u"Durov"_s, 1, api->photoUrl("p1")));
+    api->addUser(user(2, u"Ёлка"_s, u"Ёжикова"_s, 0, api->photoUrl("p2")));
+    QJsonObject banned = user(3, u"Banned"_s, u"User"_s, 1, api->photoUrl("p1"));
+    banned.insert("deactivated", "banned");
+    api->addUser(banned);
+    QJsonObject closed = user(4, u"Closed"_s, u"Profile"_s, 1, api->photoUrl("p1"));
+    closed.insert("is_closed", true);
+    closed.insert("can_access_closed", false);
+    api->addUser(closed);
+    api->addUser(user(5, u"Анна😀"_s, u"李雷"_s, 0, api->photoUrl("p1")));
+    api->addUser(user(6, u"Evil\r\nVK: Success"_s, QString(u"Na\0me"_s), 1, api->photoUrl("p1")));
+    api->addUser(user(7, u"Html"_s, u"Photo"_s, 0, api->photoUrl("html")));
+    api->addUser(user(8, u"Huge"_s, u"Photo"_s, 0, api->photoUrl("huge")));
+    api->addUser(user(9, u"No"_s, u"Photo"_s, 0));
+    api->addUser(user(10, u"Svg"_s, u"Photo"_s, 0, api->photoUrl("svg")));
+    api->addUser(user(11, u"Typed"_s, u"Photo"_s, 0, api->photoUrl("typed")));
+    for (int id = 20; id < 60; ++id)
+        api->addUser(user(id, u"Test"_s, u"User %1"_s.arg(id), id % 2, api->photoUrl("p1")));
+    api->addPhoto("p1", pngBytes, "image/png");
+    api->addPhoto("p2", jpegBytes, "image/jpeg");
+    api->addPhoto("html", "<html><body>not a picture</body></html>", "text/html");
+    api->addPhoto("svg", "<svg xmlns='http://www.w3.org/2000/svg'><script>x()</script></svg>",
+        "image/svg+xml");
+    api->addPhoto("typed", jpegBytes, "Image/JPEG; charset=binary");
+    api->addPhoto("huge", QByteArray(3 * 1024 * 1024, 'x'), "image/png");
+
+    tokenFile = dir.filePath("api-token");
+    QVERIFY(writePrivateFile(tokenFile, token + '\n', QFile::ReadOwner | QFile::WriteOwner));
+    services = startLive(tokenFile, { "--ca-file", authority.caFile });
+    QVERIFY(services->start());
+}
+
+void TestLiveGateway::nameReply_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("latin, online") << "1" << nameReply(u"Pavel Durov"_s, "online", "1");
+    QTest::newRow("leading zeros") << "0001" << nameReply(u"Pavel Durov"_s, "online", "1");
+    QTest::newRow("cyrillic, offline") << "2" << nameReply(u"Ёлка Ёжикова"_s, "offline", "2");
+    QTest::newRow("deactivated is offline") << "3" << nameReply(u"Banned User"_s, "offline", "3");
+    QTest::newRow("private profile has a name")
+        << "4" << nameReply(u"Closed Profile"_s, "online", "4");
+    // One "?" per character the code page lacks, emoji included.
+    QTest::newRow("emoji and cjk") << "5"
+                                   << "VK: Success\n" + toCp1251(u"Анна"_s)
+            + "? ??\noffline\nhttp://127.0.0.1:" + QByteArray::number(services->infoPort())
+            + "/ava/5";
+    QTest::newRow("line breaks and nul")
+        << "6" << nameReply(u"Evil  VK: Success Na me"_s, "online", "6");
+    QTest::newRow("no photo") << "9" << nameReply(u"No Photo"_s, "offline", "");
+}
+
+void TestLiveGateway::nameReply()
+{
+    QFETCH(QString, id);
+    QFETCH(QByteArray, expected);
+
+    const HttpAnswer answer = info("/vkinfo.php?id=" + id);
+    QCOMPARE(answer.status, 200);
+    QVERIFY(answer.header("Content-Type").contains("windows-1251"));
+    QCOMPARE(answer.body, expected);
+}
+
+void TestLiveGateway::unknownUsersHaveNoMarker()
+{
+    const int calls = api->usersGetCalls();
+    HttpAnswer answer = info("/vkinfo.php?id=777");
+    QCOMPARE(answer.status, 404);
+    QVERIFY(!answer.body.startsWith("VK: Success"));
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    // Known to be unknown for a while: asking again does not call.
+    QCOMPARE(info("/vkinfo.php?id=777").status, 404);
+    // No user has the ID 0 or one beyond the API's numbers: no call at all.
+    QCOMPARE(info("/vkinfo.php?id=0").status, 404);
+    QCOMPARE(info("/vkinfo.php?id=99999999999999999999").status, 404);
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+}
+
+void TestLiveGateway::multiStatus()
+{
+    const HttpAnswer answer = info("/vkmulti.php?idlist=21,22,778,021,3");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body,
+        QByteArray("VK: Success\n21=online\n22=offline\n778=unknown\n021=online\n3=offline"));
+    QCOMPARE(info("/vkmulti.php?idlist=21,abc").status, 400);
+    QStringList tooMany;
+    for (int id = 1; id <= 10000; ++id)
+        tooMany.append(QString::number(id));
+    const QByteArray response = rawExchange(
+        services->infoPort(), post("/vkmulti.php", "idlist=" + tooMany.join(',').toLatin1()));
+    QVERIFY2(response.startsWith("HTTP/1.1 400"), response.left(200).constData());
+}
+
+void TestLiveGateway::batchesByAThousand()
+{
+    const int calls = api->usersGetCalls();
+    QStringList ids;
+    QByteArray expected = "VK: Success";
+    for (int id = 10001; id <= 12500; ++id) {
+        ids.append(QString::number(id));
+        expected += '\n' + QByteArray::number(id) + "=unknown";
+    }
+    ids.append("30");
+    expected += "\n30=offline";
+    const QByteArray response = rawExchange(
+        services->infoPort(), post("/vkmulti.php", "idlist=" + ids.join(',').toLatin1()));
+    QVERIFY2(response.startsWith("HTTP/1.1 200"), response.left(200).constData());
+    QCOMPARE(bodyOf(response), expected);
+    QCOMPARE(api->usersGetCalls(), calls + 3);
+    QStringList asked;
+    for (const QStringList &call : api->calledIds().mid(calls)) {
+        QVERIFY(call.size() <= 1000);
+        asked += call;
+    }
+    asked.sort();
+    ids.sort();
+    QCOMPARE(asked, ids);
+}
+
+void TestLiveGateway::concurrentLookupsShareOneCall()
+{
+    const int calls = api->usersGetCalls();
+    api->hold();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 50; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(
+            "GET /vkinfo.php?id=40 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
+        clients.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    api->release();
+    QByteArray answers[50];
+    for (int i = 0; i < 50; ++i) {
+        QTcpSocket &socket = *clients[std::size_t(i)];
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (answers[i] += socket.readAll(), socket.state() == QAbstractSocket::UnconnectedState),
+            20000);
+        answers[i] += socket.readAll();
+        QCOMPARE(bodyOf(answers[i]), nameReply(u"Test User 40"_s, "offline", "40"));
+    }
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+}
+
+void TestLiveGateway::photos_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("type");
+
+    // The imgurl a client sends is never fetched: only the address the API gave counts.
+    QTest::newRow("through vkinfo") << "/vkinfo.php?id=1&q=ava&imgurl=http://127.0.0.1:1/evil.png"
+                                    << 200 << pngBytes << QByteArray("image/png");
+    QTest::newRow("own address") << "/ava/2" << 200 << jpegBytes << QByteArray("image/jpeg");
+    QTest::newRow("unknown user") << "/vkinfo.php?id=779&q=ava&imgurl=http://127.0.0.1/ava/779"
+                                  << 404 << QByteArray() << QByteArray();
+    QTest::newRow("html instead of a picture") << "/ava/7" << 404 << QByteArray() << QByteArray();
+    QTest::newRow("type with parameters")
+        << "/ava/11" << 200 << jpegBytes << QByteArray("image/jpeg");
+    QTest::newRow("svg, which could run script")
+        << "/ava/10" << 404 << QByteArray() << QByteArray();
+    QTest::newRow("over 2 MiB") << "/ava/8" << 404 << QByteArray() << QByteArray();
+    QTest::newRow("no photo") << "/ava/9" << 404 << QByteArray() << QByteArray();
+}
+
+void TestLiveGateway::photos()
+{
+    QFETCH(QString, path);
+    QFETCH(int, status);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, type);
+
+    const HttpAnswer answer = info(path);
+    QCOMPARE(answer.status, status);
+    if (status == 200) {
+        QCOMPARE(answer.body, bytes);
+        QCOMPARE(answer.header("Content-Type"), type);
+    } else {
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+    }
+}
+
+void TestLiveGateway::badUpstreamAnswers_data()
+{
+    QTest::addColumn<QList<ApiFixture::Answer>>("script");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("calls");
+
+    const ApiFixture::Answer html { 200, "<html>maintenance</html>", "text/html" };
+    QTest::newRow("error 6, retried once") << QList { ApiFixture::apiError(6) } << 200 << 2;
+    QTest::newRow("error 6 twice")
+        << QList { ApiFixture::apiError(6), ApiFixture::apiError(6) } << 503 << 2;
+    QTest::newRow("error 113") << QList { ApiFixture::apiError(113) } << 404 << 1;
+    QTest::newRow("error 10") << QList { ApiFixture::apiError(10) } << 503 << 1;
+    QTest::newRow("broken json") << QList { ApiFixture::Answer { 200, R"({"response":[{"id":)" } }
+                                 << 503 << 1;
+    QTest::newRow("object for a list")
+        << QList { ApiFixture::Answer { 200, R"({"response":{"id":1}})" } } << 503 << 1;
+    QTest::newRow("entry of another shape")
+        << QList { ApiFixture::Answer { 200, R"({"response":[{"id":"x","first_name":1}]})" } }
+        << 503 << 1;
+    QTest::newRow("http 500") << QList { ApiFixture::Answer { 500, "oops" } } << 503 << 1;
+    QTest::newRow("html page") << QList { html } << 503 << 1;
+    QTest::newRow("50 MiB") << QList {
+        ApiFixture::Answer { 200, "{\"response\":[" + QByteArray(50 << 20, ' ') }
+    } << 503 << 1;
+}
+
+// Each row asks for a user of its own, so nothing cached hides the call; the answer after
+// the bad one shows that it left nothing behind.
+void TestLiveGateway::badUpstreamAnswers()
+{
+    QFETCH(QList<ApiFixture::Answer>, script);
+    QFETCH(int, status);
+    QFETCH(int, calls);
+
+    static int nextId = 50;
+    const QString id = QString::number(nextId++);
+    const int before = api->usersGetCalls();
+    api->scriptAnswers(script);
+    const HttpAnswer first = info("/vkinfo.php?id=" + id);
+    QCOMPARE(first.status, status);
+    QCOMPARE(first.body.startsWith("VK: Success"), status == 200);
+    QCOMPARE(api->usersGetCalls(), before + calls);
+    const HttpAnswer again = info("/vkinfo.php?id=" + id);
+    QCOMPARE(again.status, 200);
+    QVERIFY(again.body.startsWith("VK: Success\nTest User " + id.toLatin1()));
+}
+
+// A lookup waits at most 20 s for its call, as long as the API's own limit for a call.
+void TestLiveGateway::stalledApiEndsInTime()
+{
+    api->hold();
+    QTcpSocket client;
+    client.connectToHost("127.0.0.1", services->infoPort());
+    QVERIFY(client.waitForConnected(5000));
+    client.write("GET /vkinfo.php?id=45 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    QByteArray response;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (response += client.readAll(), client.state() == QAbstractSocket::UnconnectedState), 30000);
+    api->release();
+    response += client.readAll();
+    QVERIFY2(response.startsWith("HTTP/1.1 503"), response.constData());
+    QCOMPARE(info("/vkinfo.php?id=45").status, 200);
+}
+
+// While one call is on its way, lookups of other users queue up and go out together in the
+// next one, instead of one call each at 3 calls a second.
+void TestLiveGateway::lookupsOfManyUsersShareCalls()
+{
+    const int calls = api->usersGetCalls();
+    api->hold();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 40; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET /vkinfo.php?id=" + QByteArray::number(70000 + i)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
+        clients.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    api->release();
+    for (const auto &socket : clients) {
+        QByteArray response;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (response += socket->readAll(), socket->state() == QAbstractSocket::UnconnectedState),
+            20000);
+        response += socket->readAll();
+        QVERIFY2(response.startsWith("HTTP/1.1 404"), response.constData());
+    }
+    // The first call, one with all that queued meanwhile, and room for a late straggler.
+    QVERIFY2(api->usersGetCalls() <= calls + 3,
+        qPrintable(QString::number(api->usersGetCalls() - calls)));
+}
+
+void TestLiveGateway::rejectedTokenStopsCalls()
+{
+    const QString wrongToken = dir.filePath("wrong-token");
+    QVERIFY(writePrivateFile(wrongToken, "not-the-token", QFile::ReadOwner));
+    const std::unique_ptr<ServicesProcess> rejected
+        = startLive(wrongToken, { "--ca-file", authority.caFile });
+    QVERIFY(rejected->start());
+    const int calls = api->usersGetCalls();
+    for (const char *path : { "/vkinfo.php?id=1", "/vkmulti.php?idlist=1,2", "/vkinfo.php?id=2" }) {
+        const HttpAnswer answer = httpGet(rejected->infoUrl(path));
+        QCOMPARE(answer.status, 503);
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+    }
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    QCOMPARE(rejected->errorOutput().count("rejected the access token"), 1);
+    finishedOutput += rejected->output() + rejected->errorOutput();
+}
+
+void TestLiveGateway::statesExpireBeforeNames()
+{
+    const std::unique_ptr<ServicesProcess> shortLived
+        = startLive(tokenFile, { "--ca-file", authority.caFile, "--state-lifetime", "1" });
+    QVERIFY(shortLived->start());
+    const int calls = api->usersGetCalls();
+    QCOMPARE(httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status, 200);
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    QTRY_VERIFY_WITH_TIMEOUT((httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status == 200
+                                 && api->usersGetCalls() == calls + 2),
+        10000);
+    // The photo address is still fresh: the picture needs no further users.get call.
+    QCOMPARE(httpGet(shortLived->infoUrl("/ava/21")).body, pngBytes);
+    QCOMPARE(api->usersGetCalls(), calls + 2);
+    finishedOutput += shortLived->output() + shortLived->errorOutput();
+}
+
+void TestLiveGateway::certificateIsVerified_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("unrelated authority") << QStringList { "--ca-file", authority.wrongCaFile };
+    QTest::newRow("system store") << QStringList();
+}
+
+void TestLiveGateway::certificateIsVerified()
+{
+    QFETCH(QStringList, arguments);
+
+    const std::unique_ptr<ServicesProcess> untrusting = startLive(tokenFile, arguments);
+    QVERIFY(untrusting->start());
+    const int calls = api->usersGetCalls();
+    const HttpAnswer answer = httpGet(untrusting->infoUrl("/vkinfo.php?id=1"));
+    QCOMPARE(answer.status, 503);
+    QVERIFY(!answer.body.startsWith("VK: Success"));
+    QCOMPARE(api->usersGetCalls(), calls);
+    QVERIFY2(untrusting->errorOutput().contains("certificate"), untrusting->errorOutput());
+    finishedOutput += untrusting->output() + untrusting->errorOutput();
+}
+
+int TestLiveGateway::addLogin(const QString &email, const QByteArray &input)
+{
+    QProcess adding;
+    adding.start(ServicesProcess::program(), { "--add-login", email, "--data", liveDataFolder() });
+    adding.write(input);
+    adding.closeWriteChannel();
+    if (!adding.waitForFinished(20000) || adding.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return adding.exitCode();
+}
+
+void TestLiveGateway::addsLogins()
+{
+    // A copy of the demo folder: help pages, the link table and the demo's plain-text logins.
+    QVERIFY(QDir().mkpath(liveDataFolder() + "/avatars"));
+    QVERIFY(QDir().mkpath(liveDataFolder() + "/help"));
+    QDirIterator files(ServicesProcess::dataFolder(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString from = files.next();
+        const QString relative = QDir(ServicesProcess::dataFolder()).relativeFilePath(from);
+        QVERIFY(QFile::copy(from, liveDataFolder() + '/' + relative));
+    }
+    QCOMPARE(addLogin("me@example.org", "s3cret pass\n"), 0);
+    QCOMPARE(addLogin("ME@example.org", "other\n"), 1);
+    QCOMPARE(addLogin("no password@example.org", "x\n"), 1);
+    QCOMPARE(addLogin("nopassword@example.org", "\n"), 1);
+    QFile accounts(liveDataFolder() + "/accounts.txt");
+    QVERIFY(accounts.open(QIODevice::ReadOnly));
+    const QByteArray content = accounts.readAll();
+    QVERIFY(content.contains("\nme@example.org\tpbkdf2-sha256$200000$"));
+    QVERIFY(!content.contains("s3cret"));
+    QVERIFY(!content.contains("nopassword"));
+}
+
+void TestLiveGateway::socialNetworkOnLiveData()
+{
+    social = startLive(tokenFile, { "--ca-file", authority.caFile, "--data", liveDataFolder() });
+    QVERIFY(social->start());
+    const auto location = [this](const QString &path) {
+        return httpGet(social->socialUrl(path)).header("Location");
+    };
+    // Live mode takes no plain-text password, not even the demo's.
+    QVERIFY(location("/login.php?email=demo%40quorvel.local&pass=demo1234").contains("login.php"));
+    QVERIFY(location("/login.php?email=me%40example.org&pass=s3cret").contains("login.php"));
+    const HttpAnswer login
+        = httpGet(social->socialUrl("/login.php?email=me%40example.org&pass=s3cret%20pass"));
+    QCOMPARE(login.status, 302);
+    QVERIFY(!login.header("Location").contains("login.php"));
+    const QByteArray cookie = login.setCookies().value(0).split(';').value(0);
+    QVERIFY(!cookie.isEmpty());
+
+    const HttpAnswer page
+        = httpGet(social->socialUrl("/search.php?id=01"), { { "Cookie", cookie } });
+    QCOMPARE(page.status, 200);
+    // What the program reads from the page, with its own patterns.
+    const QString text = fromCp1251(page.body);
+    const auto capture = [&text](const QString &pattern) {
+        const QRegularExpression re(pattern,
+            QRegularExpression::InvertedGreedinessOption | QRegularExpression::CaseInsensitiveOption
+                | QRegularExpression::DotMatchesEverythingOption);
+        return re.match(text).captured(1).simplified();
+    };
+    QString name = capture("class=\"info\".+<dd>(.+)</dd>");
+    name = QRegularExpression("<div.+>(.+)</div>", QRegularExpression::InvertedGreedinessOption)
+               .match(name)
+               .captured(1);
+    name = QRegularExpression("<a.+>(.+)</a>", QRegularExpression::InvertedGreedinessOption)
+               .match(name)
+               .captured(1);
+    QCOMPARE(name, "Pavel Durov");
+    const QString avatar = capture("class=\"image\".*<img.*src='(.+)'");
+    QCOMPARE(avatar, "http://" + social->socialAuthority() + "/images/1");
+    QCOMPARE(capture("class='bbb'.*>(.+)</span>").toLower(), "online");
+    QCOMPARE(httpGet(QUrl(avatar)).body, pngBytes);
+    QCOMPARE(httpGet(social->socialUrl("/images/779")).status, 404);
+
+    const HttpAnswer unknown
+        = httpGet(social->socialUrl("/search.php?id=779"), { { "Cookie", cookie } });
+    QCOMPARE(unknown.status, 404);
+    QVERIFY(!fromCp1251(unknown.body).contains("class=\"info\""));
+    // Without a session the page sends the program back to the login page.
+    QVERIFY(location("/search.php?id=1").contains("login.php"));
+    QCOMPARE(location("/"), "https://vk.com/");
+}
+
+void TestLiveGateway::linkButtonsLeadToTheLiveSite_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("target");
+
+    QTest::newRow("albums") << "/photos.php?id=42" << QByteArray("https://vk.com/albums42");
+    QTest::newRow("photos with the user")
+        << "/photos.php?act=user&id=42" << QByteArray("https://vk.com/tag42");
+    QTest::newRow("friends") << "/friend.php?id=042" << QByteArray("https://vk.com/friends?id=42");
+    QTest::newRow("gone: questions")
+        << "/questions.php?mid=42" << QByteArray("https://vk.com/id42");
+    QTest::newRow("gone: applications") << "/apps.php?mid=42" << QByteArray("https://vk.com/id42");
+}
+
+void TestLiveGateway::linkButtonsLeadToTheLiveSite()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, target);
+
+    QVERIFY(social && social->isRunning());
+    const HttpAnswer answer = httpGet(social->socialUrl(path));
+    QCOMPARE(answer.status, 302);
+    QCOMPARE(answer.header("Location"), target);
+}
+
+void TestLiveGateway::refusesTokenFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("reason");
+
+    QTest::newRow("missing") << QByteArray() << -1 << QByteArray("cannot read");
+    QTest::newRow("empty") << QByteArray() << 0600 << QByteArray("empty");
+    QTest::newRow("blank lines") << QByteArray("\n \n") << 0600 << QByteArray("empty");
+    QTest::newRow("0644") << token << 0644 << QByteArray("chmod 600");
+    QTest::newRow("0640") << token << 0640 << QByteArray("chmod 600");
+    QTest::newRow("0602") << token << 0602 << QByteArray("chmod 600");
+    QTest::newRow("two tokens") << token + "\n" + token << 0600 << QByteArray("one token");
+}
+
+void TestLiveGateway::refusesTokenFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, reason);
+
+    const QString path = dir.filePath("refused-token");
+    QFile::remove(path);
+    if (mode >= 0) {
+        QVERIFY(writePrivateFile(path, content, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    }
+    ServicesProcess refused { { "--live", "--token-file", path, "--api-base", api->apiBase() } };
+    QVERIFY(!refused.start());
+    QCOMPARE(refused.waitForExit(), 1);
+    const QByteArray error = refused.errorOutput();
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains(reason), error.constData());
+    QVERIFY(!error.contains(token));
+    QVERIFY(refused.output().isEmpty());
+}
+
+void TestLiveGateway::tokenStaysSecret()
+{
+    const QByteArray everything = services->output() + services->errorOutput() + social->output()
+        + social->errorOutput() + finishedOutput;
+    QVERIFY(!everything.isEmpty());
+    QVERIFY(!everything.contains(token));
+    QFile commandLine(u"/proc/%1/cmdline"_s.arg(services->processId()));
+    QVERIFY(commandLine.open(QIODevice::ReadOnly));
+    QVERIFY(!commandLine.readAll().contains(token));
+    for (const QByteArray &target : api->targets())
+        QVERIFY(!target.contains(token));
+    const QList<QByteArray> bodies = api->bodies();
+    QVERIFY(!bodies.isEmpty());
+    QVERIFY(bodies.constFirst().contains("&access_token=" + token));
+}
+
+QTEST_GUILESS_MAIN(TestLiveGateway)
+#include "tst_livegateway.moc"

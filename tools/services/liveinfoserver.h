@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <httplib.h>
+
+class LiveUsers;
+class ServiceData;
+
+// The info server on live data: the same requests and reply forms as with the demo users.
+namespace LiveInfoServer {
+// infoAuthority is this server's own host:port, for the avatar addresses it hands out.
+void install(httplib::Server &server, LiveUsers &users, const ServiceData &data,
+    const QString &infoAuthority);
+} // namespace LiveInfoServer

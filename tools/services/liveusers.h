@@ -1,0 +1,106 @@
+#pragma once
+
+#include "apiclient.h"
+#include "ratelimiter.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// The users as the official API gives them, shared by all server threads. IDs that are neither
+// cached nor on their way join one queue; a single sender takes up to 1,000 of them per call
+// when its turn comes, so concurrent lookups, of one user or of many, share calls.
+class LiveUsers final {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Settings {
+        Clock::duration stateLifetime = std::chrono::seconds(30);
+        Clock::duration nameLifetime = std::chrono::hours(1);
+        Clock::duration callSpacing = std::chrono::milliseconds(334);
+        Clock::duration tooManyCallsWait = std::chrono::seconds(1);
+        // A lookup waits no longer than this for its call, so no client is held longer.
+        Clock::duration maxWait = std::chrono::seconds(20);
+    };
+
+    struct Answer {
+        enum class Kind { Found, Unknown, Unavailable };
+        Kind kind = Kind::Unavailable;
+        QString name;
+        bool online = false;
+        QString photoUrl;
+    };
+
+    // Found and fresh enough for a name reply or a multi-status line, or for a photo.
+    enum class Need { State, Photo };
+
+    struct Photo {
+        QByteArray bytes;
+        QByteArray contentType;
+    };
+
+    static constexpr qsizetype maxIdsPerCall = 1000;
+
+    LiveUsers(const ApiClient &api, Settings settings);
+    ~LiveUsers();
+    Q_DISABLE_COPY_MOVE(LiveUsers)
+
+    // The ID as the API numbers it ("007" is 7), or an empty string for no possible user.
+    static QString canonicalId(const QString &id);
+
+    // Answers keyed by canonical ID; IDs must be canonical.
+    QHash<QString, Answer> lookup(const QStringList &ids, Need need);
+    // The picture at the photo address the API gave for the user, or nullopt.
+    std::optional<Photo> photo(const QString &id);
+
+private:
+    struct Pending {
+        bool done = false;
+        Answer answer;
+    };
+    struct Entry {
+        Answer answer;
+        Clock::time_point fetchedAt;
+    };
+    struct Outcome {
+        QHash<QString, Answer> answers;
+        bool cacheable = false;
+    };
+
+    std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
+    void sendCalls();
+    QStringList takeBatch();
+    Outcome callApi(const QStringList &ids);
+    Outcome interpret(const QStringList &ids, const ApiClient::Reply &reply, bool *retry);
+    void finish(const QStringList &ids, const Outcome &outcome);
+    std::optional<Photo> fetchPhoto(const QString &url);
+
+    const ApiClient &m_api;
+    const Settings m_settings;
+    RateLimiter m_limiter;
+    std::atomic_bool m_tokenRejected = false;
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::condition_variable m_answered;
+    QHash<QString, Entry> m_cache;
+    // Every ID waiting for a call or in one, and the order in which they are sent.
+    QHash<QString, std::shared_ptr<Pending>> m_pending;
+    QStringList m_queue;
+    bool m_stopping = false;
+
+    std::mutex m_photoMutex;
+    QHash<QString, std::pair<Photo, Clock::time_point>> m_photos;
+    qsizetype m_photoBytes = 0;
+
+    // Last, so that everything it uses exists before it starts.
+    std::thread m_sender;
+};

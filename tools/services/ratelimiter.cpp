@@ -1,0 +1,14 @@
+#include "ratelimiter.h"
+
+#include <thread>
+
+void RateLimiter::waitTurn()
+{
+    Clock::time_point turn;
+    {
+        std::lock_guard lock(m_mutex);
+        turn = std::max(Clock::now(), m_next);
+        m_next = turn + m_spacing;
+    }
+    std::this_thread::sleep_until(turn);
+}
