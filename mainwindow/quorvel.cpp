@@ -1,6 +1,7 @@
 #include "mainwindow/quorvel.h"
 
 #include "about/aboutwidget.h"
+#include "app/language.h"
 #include "mainwindow/mousefilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 quorvel *mainWindow = nullptr;
@@ -30,7 +32,15 @@ QString quorvel::workingListPath()
     if (!workingListFolder.isEmpty())
         return QDir(workingListFolder).filePath(workingListFile);
     // Chosen once, so that the exit save goes where the list was read from.
-    static const QString folder = chooseWorkingListFolder(QCoreApplication::applicationDirPath());
+    static const QString folder = [] {
+        const QString program = QCoreApplication::applicationDirPath();
+        if (!isInstalledProgram(program))
+            return chooseWorkingListFolder(program);
+        // Installed, the list is the user's even where the program's folder takes files (root).
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(data);
+        return data;
+    }();
     return QDir(folder).filePath(workingListFile);
 }
 
