@@ -2,7 +2,7 @@
 
 #include "about/aboutwidget.h"
 #include "app/language.h"
-#include "mainwindow/mousefilter.h"
+#include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
 
@@ -18,8 +18,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTreeWidget>
-
-quorvel *mainWindow = nullptr;
 
 namespace {
 const QString workingListFile = QStringLiteral("quorvel.qvl");
@@ -65,7 +63,6 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     , userInfo(hosts)
 {
     ui.setupUi(this);
-    mainWindow = this;
     createActions();
     createTrayIcon();
     setIcon();
@@ -95,7 +92,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     userInfo.setAttribute(Qt::WA_QuitOnClose, false);
     userInfo.setNeighbour(this);
 
-    mouseFilter = new MouseFilter;
+    mouseFilter = new DragFilter({ posX, posY, lastMousePos, dragging }, [this] { updatePos(); });
     installEventFilter(mouseFilter);
     ui.lBack->installEventFilter(mouseFilter);
     ui.twFav->resizeColumnToContents(0);
@@ -140,7 +137,6 @@ quorvel::~quorvel()
     delete mouseFilter;
     delete aboutMenu;
     delete settings;
-    mainWindow = nullptr;
 }
 
 void quorvel::saveEverything()

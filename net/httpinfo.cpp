@@ -150,6 +150,8 @@ void HttpInfo::dispatchName(bool error)
         mode = ModeIdle;
         return;
     }
+    // A page that is neither a name nor an error (a notice, a captcha) says nothing about the
+    // user: no name, no failure; the next lookup asks again.
     if (!parseInfo())
         return;
     emit nameReceived(id);

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QPalette>
+
+// The windows' white look: Base and Window white in every colour group, and Button too where
+// asked (the main window's buttons sit on its picture).
+QPalette whitePalette(QPalette palette, bool whiteButtons = false);
