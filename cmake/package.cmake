@@ -1,3 +1,6 @@
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # What a Linux install holds besides the program, and the Debian package made of it
 # ("cpack -G DEB" in the build folder; scripts/package).
 if(NOT UNIX OR APPLE)

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Warnings for every target the project builds, and one folder, bin/, for all its programs:
 # the program finds its catalogues there and the tests find the programs they start.
 # Set on each target rather than the directory, so that Qt's own targets are left alone.

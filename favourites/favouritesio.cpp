@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading and writing favourites files from the main window.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/dialogs.h"

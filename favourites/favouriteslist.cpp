@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The favourites list: the tree that mirrors it and every edit of it.
 #include "favourites/columnfit.h"
 #include "favourites/favouriteitem.h"

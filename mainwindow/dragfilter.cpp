@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainwindow/dragfilter.h"
 
 DragFilter::DragFilter(WindowDrag drag, std::function<void()> moved, QObject *parent)

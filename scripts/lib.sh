@@ -1,3 +1,6 @@
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by scripts/run, scripts/test and scripts/package: install what is missing, then build,
 # all three in the one tree build/ (BUILD_DIR) with one configuration.
 set -euo pipefail

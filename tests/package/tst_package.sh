@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian package as a user gets it: unpacked with dpkg-deb, its program and services run
 # against each other under Xvfb. Start, one lookup, add the user to the favourites, exit; the
 # list must land in the user's data folder, not beside the installed program.
