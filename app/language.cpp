@@ -1,8 +1,12 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/language.h"
 
 #include "buildconfig.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QSettings>
@@ -42,6 +46,15 @@ QStringList translationFolders(const QString &workingDir, const QString &program
     const QString installed
         = QDir(programDir).filePath(QLatin1String(BuildConfig::translationsFromProgram));
     return { workingDir, programDir, QDir::cleanPath(installed) };
+}
+
+bool isInstalledProgram(const QString &programDir)
+{
+    const QString relative = QLatin1String(BuildConfig::translationsFromProgram);
+    if (relative.isEmpty() || relative == QLatin1String("."))
+        return false;
+    return QFileInfo::exists(
+        QDir(programDir).filePath(relative + QLatin1Char('/') + translationFileName(0)));
 }
 
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders)

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include <QString>
@@ -23,6 +26,10 @@ QString translationFileName(uint language);
 // folder (a build tree, or a program started from a desktop menu), then the installed
 // translations folder relative to the program.
 QStringList translationFolders(const QString &workingDir, const QString &programDir);
+
+// True for a program in an installed tree (a package, or what "cmake --install" made): its
+// catalogues are in the installed translations folder, apart from the program's own folder.
+bool isInstalledProgram(const QString &programDir);
 
 // Loads the language's file from the first folder that has it; false when none does.
 bool loadTranslation(QTranslator &translator, uint language, const QStringList &folders);

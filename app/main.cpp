@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/fontwarmup.h"
 #include "app/language.h"
 #include "app/quitsignals.h"

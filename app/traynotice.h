@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Quorvel lives in the tray; on a desktop without one it says so and does not start.

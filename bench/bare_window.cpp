@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for start-up: a bare frameless Qt window of the main window's size. Built
 // twice: plain, and linked with the same Qt modules as Quorvel (Network and Core5Compat bring
 // a chain of system libraries of their own), so both costs can be told apart.

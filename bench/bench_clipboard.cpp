@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Cost of one clipboard-watch tick of the real main window over 1000-character texts.
 #include "mainwindow/quorvel.h"
 

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loading, saving and showing large favourites lists, each next to the plain cost of the
 // same work: reading the file's bytes, filling a QTreeWidget with the same rows.
 #include "favourites/favouritesfile.h"

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Network client figures: search page parsing, and a name round trip over loopback next to
 // curl fetching the same address. Run from the build tree: bin/bench_net
 #include "net/httpinfo.h"

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tests' stand-in for the official API as a process of its own, for bench/load-live.sh:
 // makes a test authority and a token file in the given folder, answers users.get for the
 // demo users' IDs, prints one line "fixture API-BASE CA-FILE TOKEN-FILE" and serves until

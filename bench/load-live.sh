@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Load run of the info server on demo data next to live data (quorvel-services --live against
 # the tests' stand-in for the official API, over TLS on loopback): wrk with 50 and then 1,000
 # connections for 20 seconds each, the same requests as bench/load-services.sh. Prints

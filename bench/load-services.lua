@@ -1,3 +1,6 @@
+-- Copyright (C) 2026 nadrix
+-- SPDX-License-Identifier: GPL-3.0-or-later
+
 -- wrk script for bench/load-services.sh: cycles through the requests the program sends to one
 -- of the two services and counts every reply that is not what the program relies on.
 -- Arguments after "--": "info" or "social", then the "Cookie" value for the social network.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Load run of quorvel-services on loopback: wrk with 50 connections for 20 seconds against each
 # of the two ports at the same time. Fails on any socket error, any reply other than 200, or any
 # reply that is not what the program relies on. Prints requests per second and the server's

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes a favourites file of COUNT users with distinct 100 x 134 pictures, for start-up runs.
 #include "favourites/favouritesfile.h"
 #include "samplefavourites.h"

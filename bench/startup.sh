@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Start-up time and memory of Quorvel with 0, 1000 and 10000 favourites, next to a bare
 # frameless Qt window, under Xvfb with a tray. Usage: bench/startup.sh [BUILD_DIR] [RUNS]
 set -euo pipefail

@@ -1,3 +1,6 @@
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # A service address is "host" or "host:port"; refuse anything else at configure time.
 function(quorvel_check_host var)
     if(NOT "${${var}}" MATCHES "^[A-Za-z0-9.-]+(:[0-9]+)?$")

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading and writing favourites files from the main window.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/dialogs.h"
@@ -154,17 +157,9 @@ void quorvel::on_bFavSave_clicked()
 
 void quorvel::on_bFavLoad_clicked()
 {
-    if (favChanged) {
-        switch (askToSaveFav()) {
-        case QMessageBox::Yes:
-            on_bFavSave_clicked();
-            return;
-        case QMessageBox::No:
-            break;
-        default:
-            return;
-        }
-    }
+    // Yes saves and stops: the file to load is chosen again once the list is safe on disk.
+    if (!maybeSaveFav(true))
+        return;
     const QString fname = Dialogs::openFileName(
         this, tr("Load favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
     if (fname.isEmpty())

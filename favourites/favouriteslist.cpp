@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The favourites list: the tree that mirrors it and every edit of it.
 #include "favourites/columnfit.h"
 #include "favourites/favouriteitem.h"
@@ -134,30 +137,29 @@ void quorvel::on_twFav_itemDoubleClicked(QTreeWidgetItem *item, int)
     ui.leID->setText(text);
 }
 
-QMessageBox::StandardButton quorvel::askToSaveFav()
+bool quorvel::maybeSaveFav(bool stopAfterSaving)
 {
-    return Dialogs::question(this, tr("Save current favorite list?"),
+    if (!favChanged)
+        return true;
+    switch (Dialogs::question(this, tr("Save current favorite list?"),
         tr("The current favorite users list is changed.\nAny unsaved data will be lost.\n"
            "Do you want to save the list?"),
-        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        on_bFavSave_clicked();
+        return !stopAfterSaving && !favChanged;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void quorvel::on_bFavNew_clicked()
 {
-    if (favChanged) {
-        switch (askToSaveFav()) {
-        case QMessageBox::Yes:
-            on_bFavSave_clicked();
-            if (favChanged)
-                return;
-            break;
-        case QMessageBox::No:
-            favChanged = false;
-            break;
-        default:
-            return;
-        }
-    }
+    if (!maybeSaveFav(false))
+        return;
+    favChanged = false;
     favList.clear();
     favNames.clear();
     favAvatars.clear();

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The favourites' online lights and the periodic status check.
 #include "favourites/favouriteitem.h"
 #include "favourites/onlinecheck.h"

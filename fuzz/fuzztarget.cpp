@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fuzz/parserchecks.h"
 
 #include <QGuiApplication>

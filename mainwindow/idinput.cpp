@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The ID field, the clipboard watch and the link buttons.
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"

@@ -1,7 +1,11 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainwindow/quorvel.h"
 
 #include "about/aboutwidget.h"
-#include "mainwindow/mousefilter.h"
+#include "app/language.h"
+#include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
 
@@ -15,9 +19,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTreeWidget>
-
-quorvel *mainWindow = nullptr;
 
 namespace {
 const QString workingListFile = QStringLiteral("quorvel.qvl");
@@ -30,7 +33,15 @@ QString quorvel::workingListPath()
     if (!workingListFolder.isEmpty())
         return QDir(workingListFolder).filePath(workingListFile);
     // Chosen once, so that the exit save goes where the list was read from.
-    static const QString folder = chooseWorkingListFolder(QCoreApplication::applicationDirPath());
+    static const QString folder = [] {
+        const QString program = QCoreApplication::applicationDirPath();
+        if (!isInstalledProgram(program))
+            return chooseWorkingListFolder(program);
+        // Installed, the list is the user's even where the program's folder takes files (root).
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(data);
+        return data;
+    }();
     return QDir(folder).filePath(workingListFile);
 }
 
@@ -55,7 +66,6 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     , userInfo(hosts)
 {
     ui.setupUi(this);
-    mainWindow = this;
     createActions();
     createTrayIcon();
     setIcon();
@@ -85,7 +95,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     userInfo.setAttribute(Qt::WA_QuitOnClose, false);
     userInfo.setNeighbour(this);
 
-    mouseFilter = new MouseFilter;
+    mouseFilter = new DragFilter({ posX, posY, lastMousePos, dragging }, [this] { updatePos(); });
     installEventFilter(mouseFilter);
     ui.lBack->installEventFilter(mouseFilter);
     ui.twFav->resizeColumnToContents(0);
@@ -130,7 +140,6 @@ quorvel::~quorvel()
     delete mouseFilter;
     delete aboutMenu;
     delete settings;
-    mainWindow = nullptr;
 }
 
 void quorvel::saveEverything()

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "favourites/favouritesfile.h"
@@ -18,7 +21,7 @@
 #include <memory>
 
 class AboutWidget;
-class MouseFilter;
+class DragFilter;
 class QAction;
 class QMenu;
 class QTreeWidgetItem;
@@ -28,7 +31,6 @@ class SettingsDialog;
 class quorvel final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(quorvel)
-    friend class MouseFilter;
 
 public:
     explicit quorvel(QWidget *parent = nullptr, Qt::WindowFlags flags = {});
@@ -126,7 +128,9 @@ private:
     void moveFav(int from, int to);
     // The selected favourite's light turns blue while it is asked about; its ID, or empty.
     QString markSelectedFavouriteWaiting();
-    QMessageBox::StandardButton askToSaveFav();
+    // Asks to save a changed list first; false when the caller must stop: Cancel, a save that
+    // failed, or any Yes when stopAfterSaving.
+    bool maybeSaveFav(bool stopAfterSaving);
     // The working list at start and at exit; a damaged one is copied aside first.
     void loadWorkingList();
     void saveWorkingList();
@@ -168,9 +172,6 @@ private:
     QHash<QString, int> favStatus;
     QStringList favList;
     QRect availRect;
-    MouseFilter *mouseFilter = nullptr;
+    DragFilter *mouseFilter = nullptr;
     SettingsDialog *settings = nullptr;
 };
-
-// The one main window, for the window's event filter.
-extern quorvel *mainWindow;

@@ -1,6 +1,10 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainwindow/quorvelform.h"
 
 #include "mainwindow/idlineedit.h"
+#include "resources/palette.h"
 #include "resources/picture.h"
 
 #include <QCoreApplication>
@@ -13,17 +17,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QPalette whitePalette(QPalette palette)
-{
-    const QColor white(255, 255, 255);
-    for (QPalette::ColorGroup group :
-        { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        for (QPalette::ColorRole role : { QPalette::Button, QPalette::Base, QPalette::Window })
-            palette.setBrush(group, role, white);
-    }
-    return palette;
-}
 
 QPalette greenPalette(QPalette palette)
 {
@@ -103,7 +96,7 @@ void quorvelClass::setupUi(QMainWindow *window)
     window->setMinimumSize(293, 337);
     window->setMaximumSize(293, 337);
     window->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    window->setPalette(whitePalette(window->palette()));
+    window->setPalette(whitePalette(window->palette(), true));
     window->setWindowIcon(loadIcon(QStringLiteral(":/images/vkicon.png")));
 
     centralWidget = new QWidget(window);

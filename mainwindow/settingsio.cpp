@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Moving the preferences between the settings store and the windows.
 #include "mainwindow/quorvel.h"
 #include "settings/settingsdialog.h"

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The frameless window's own behaviour: placement, hiding to the tray, the tray icon and
 // the about button's menu.
 #include "about/aboutwidget.h"

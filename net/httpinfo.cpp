@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "net/httpinfo.h"
 
 #include "net/cookies.h"
@@ -150,6 +153,8 @@ void HttpInfo::dispatchName(bool error)
         mode = ModeIdle;
         return;
     }
+    // A page that is neither a name nor an error (a notice, a captcha) says nothing about the
+    // user: no name, no failure; the next lookup asks again.
     if (!parseInfo())
         return;
     emit nameReceived(id);

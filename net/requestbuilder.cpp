@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "net/requestbuilder.h"
 
 #include "net/cookies.h"
@@ -82,12 +85,15 @@ HttpRequest RequestBuilder::login(
 {
     const QString target = QStringLiteral("/login.php?email=") + encodedEmail
         + QStringLiteral("&pass=") + encodedPassword;
+    // The login page takes this fixed cookie, never an older session's: a login starts afresh.
     return make(hosts.social.name, hosts.social.port, target, hosts.social.authority,
         socialReferer(hosts, QLatin1String("/login.php")), QStringLiteral("dxwivc=2; tqvlzikhh=6"));
 }
 
 HttpRequest RequestBuilder::multiStatus(const ServiceHosts &hosts, const QStringList &ids)
 {
+    // Host and Referer the other way round from the name request, on purpose: the batch page
+    // is the maker's own (Host), asked for from the info server (Referer).
     return make(hosts.info.name, hosts.info.port,
         QStringLiteral("/vkmulti.php?idlist=") + ids.join(QLatin1Char(',')), hosts.maker.authority,
         hosts.info.authority);

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "resources/picture.h"
 
 #include <QGuiApplication>

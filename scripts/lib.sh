@@ -1,4 +1,8 @@
-# Shared by scripts/run and scripts/test: install what is missing, then build.
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Shared by scripts/run, scripts/test and scripts/package: install what is missing, then build,
+# all three in the one tree build/ (BUILD_DIR) with one configuration.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -24,10 +28,22 @@ build_packages=(cmake make g++ qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-to
                 qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev libssl-dev libcurl4-openssl-dev
                 openssl ca-certificates pkgconf qt6-translations-l10n
                 desktop-file-utils appstream)
+# Making the Debian package, checking it and running it under Xvfb.
+package_packages=(dpkg-dev file lintian xvfb xauth trayer xdotool xclip)
+build="${BUILD_DIR:-$root/build}"
 
-# configure_and_build BUILD_DIR [cmake options...]
+# configure BUILD_DIR: RelWithDebInfo, tests on; a tree configured before keeps its choices.
+configure() {
+    local type=()
+    [ -f "$1/CMakeCache.txt" ] || type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    cmake -S "$root" -B "$1" "${type[@]}" >/dev/null
+}
+
+# configure_and_build BUILD_DIR [target...]: everything when no target is given.
 configure_and_build() {
     local dir="$1"; shift
-    cmake -S "$root" -B "$dir" "$@" >/dev/null
-    cmake --build "$dir" -j"$jobs"
+    configure "$dir"
+    local targets=()
+    for target in "$@"; do targets+=(--target "$target"); done
+    cmake --build "$dir" -j"$jobs" "${targets[@]}"
 }

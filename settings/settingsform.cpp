@@ -1,5 +1,9 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "settings/settingsform.h"
 
+#include "resources/palette.h"
 #include "resources/picture.h"
 
 #include <QCheckBox>
@@ -14,17 +18,6 @@
 #include <QSpinBox>
 
 namespace {
-
-QPalette whitePalette(QPalette palette)
-{
-    const QColor white(255, 255, 255);
-    for (QPalette::ColorGroup group :
-        { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        palette.setBrush(group, QPalette::Base, white);
-        palette.setBrush(group, QPalette::Window, white);
-    }
-    return palette;
-}
 
 template<typename Widget> Widget *named(QWidget *parent, const char *name)
 {

@@ -1,5 +1,9 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "userinfo/userinfoform.h"
 
+#include "resources/palette.h"
 #include "resources/picture.h"
 
 #include <QCoreApplication>
@@ -46,12 +50,7 @@ void UserInfoForm::setupUi(QWidget *window)
     window->resize(100, 108);
     window->setMinimumSize(100, 100);
     window->setWindowIcon(loadIcon(QStringLiteral(":/images/vkicon.png")));
-    QPalette palette = window->palette();
-    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-        palette.setBrush(group, QPalette::Base, QColor(255, 255, 255));
-        palette.setBrush(group, QPalette::Window, QColor(255, 255, 255));
-    }
-    window->setPalette(palette);
+    window->setPalette(whitePalette(window->palette()));
 
     gridLayout = new QGridLayout(window);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -83,7 +82,6 @@ void UserInfoForm::setupUi(QWidget *window)
     gridLayout->addWidget(frame, 3, 0);
 
     retranslateUi(window);
-    QMetaObject::connectSlotsByName(window);
 }
 
 void UserInfoForm::retranslateUi(QWidget *window)

@@ -1,11 +1,14 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "userinfo/userinfowidget.h"
 
+#include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "net/httpinfo.h"
 #include "net/nameresolver.h"
 #include "resources/picture.h"
 #include "userinfo/textfit.h"
-#include "userinfo/usermousefilter.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -15,8 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-UserInfoWidget *userInfoWindow = nullptr;
 
 namespace {
 
@@ -68,7 +69,6 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     ui.setupUi(this);
-    userInfoWindow = this;
     connect(ui.bRefresh, &QPushButton::clicked, this, &UserInfoWidget::onbRefresh_clicked);
     connect(ui.bStatus, &QPushButton::clicked, this, &UserInfoWidget::onbStatus_clicked);
     connect(ui.bClose, &QPushButton::clicked, this, &UserInfoWidget::onbClose_clicked);
@@ -86,7 +86,8 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     connect(resolver, &NameResolver::resolved, this, &UserInfoWidget::nameResolved);
     connect(resolver, &NameResolver::failed, this, &UserInfoWidget::onNameLookupFailed);
 
-    mouseFilter = new UserMouseFilter;
+    mouseFilter
+        = new DragFilter({ posX, posY, lastMousePos, dragging }, [this] { updateUserPos(); });
     installEventFilter(mouseFilter);
     ui.lName->installEventFilter(mouseFilter);
     ui.lPix->installEventFilter(mouseFilter);
@@ -106,8 +107,6 @@ UserInfoWidget::~UserInfoWidget()
     ui.lPix->removeEventFilter(mouseFilter);
     delete mouseFilter;
     delete infoClient;
-    if (userInfoWindow == this)
-        userInfoWindow = nullptr;
 }
 
 void UserInfoWidget::updateView()

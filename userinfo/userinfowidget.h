@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 #include "net/nameresolver.h"
@@ -11,13 +14,12 @@
 
 class HttpInfo;
 class ServiceHosts;
-class UserMouseFilter;
+class DragFilter;
 
 // The small window that shows one user, and the owner of the program's network client.
 class UserInfoWidget final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(UserInfoWidget)
-    friend class UserMouseFilter;
 
 public:
     explicit UserInfoWidget(QWidget *parent = nullptr);
@@ -81,7 +83,7 @@ private:
     bool dragging = false;
     HttpInfo *infoClient = nullptr;
     NameResolver *resolver = nullptr;
-    UserMouseFilter *mouseFilter = nullptr;
+    DragFilter *mouseFilter = nullptr;
     // Loaded once, when first shown: every new user starts from it.
     QPixmap noPhoto;
     // The user's picture; none shows the no-photo picture.
@@ -100,6 +102,3 @@ private:
     int textPadding = -1;
     const QWidget *neighbour = nullptr;
 };
-
-// The one user info window, for its event filter.
-extern UserInfoWidget *userInfoWindow;

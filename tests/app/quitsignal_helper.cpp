@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One process of tst_quitsignals: the main window wired to the quit signals as main()
 // wires it. Arguments: LIST-FOLDER ID. Adds the user ID to the favourites, says "ready",
 // and runs until something ends it.

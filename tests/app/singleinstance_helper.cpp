@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One process of tst_singleinstance: claims the instance in FOLDER and reports on stdout.
 // Arguments: FOLDER SHOWS-BEFORE-QUIT [ANSWER-TIMEOUT-MS]. A primary says "primary", then
 // "shown" for each show request, and quits after SHOWS-BEFORE-QUIT of them (0: at once).

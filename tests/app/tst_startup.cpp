@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/language.h"
 #include "app/traynotice.h"
 #include "mainwindow/dialogs.h"

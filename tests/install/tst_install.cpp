@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/language.h"
 
 #include "buildconfig.h"
@@ -38,6 +41,7 @@ private slots:
     void namesAgree();
     void installedProgramFindsCatalogues_data();
     void installedProgramFindsCatalogues();
+    void installedProgramKnowsItself();
     void windowsIcon();
 
 private:
@@ -163,6 +167,14 @@ void TestInstall::installedProgramFindsCatalogues()
     QCOMPARE(QFileInfo(translator.filePath()).canonicalFilePath(),
         QFileInfo(installed("share/quorvel/translations/" + translationFileName(language)))
             .canonicalFilePath());
+}
+
+void TestInstall::installedProgramKnowsItself()
+{
+    // The installed program keeps its list in the user's data folder; a build tree's stays
+    // portable.
+    QVERIFY(isInstalledProgram(installed("bin")));
+    QVERIFY(!isInstalledProgram(qEnvironmentVariable("QUORVEL_BUILD_DIR") + "/bin"));
 }
 
 void TestInstall::windowsIcon()

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "mainwindow/quorvel.h"
 #include "net/nameresolver.h"
 #include "testsupport/loopbackserver.h"

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "about/aboutwidget.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"

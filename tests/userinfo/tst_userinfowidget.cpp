@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/language.h"
 #include "net/httpinfo.h"
 #include "resources/picture.h"

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Draws a simple portrait for every user of a data folder's users.txt into its avatars/
 // folder, and the "no photo" picture. The drawing depends only on the user ID, so running
 // it again gives the same pictures.

@@ -1,3 +1,6 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prepares a first demo run: preferences that read the local social network with the demo
 // login and check the favourites' states every minute, and a working favourites list of a
 // few demo users. Leaves files that already exist alone, so later runs keep their changes.

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The Debian package as a user gets it: unpacked with dpkg-deb, its program and services run
+# against each other under Xvfb. Start, one lookup, add the user to the favourites, exit; the
+# list must land in the user's data folder, not beside the installed program.
+# Usage: tst_package.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
+set -euo pipefail
+build="$1" version="$2" info_port="$3" social_port="$4"
+
+shopt -s nullglob
+debs=("$build"/quorvel_"$version"_*.deb)
+if [ ${#debs[@]} -ne 1 ]; then
+    echo "No package quorvel_${version}_*.deb in $build: run scripts/package first"
+    exit 77
+fi
+for tool in dpkg-deb xvfb-run xauth trayer xdotool xclip file desktop-file-validate appstreamcli; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
+    QUORVEL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+cleanup() {
+    local pid
+    for pid in ${program:-} ${services:-} ${tray:-}; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+    exit 1
+}
+# Polls a condition for up to ten seconds.
+await() {
+    for _ in $(seq 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+root="$work/root"
+dpkg-deb -x "${debs[0]}" "$root"
+echo "Unpacked ${debs[0]}"
+
+for file in bin/quorvel bin/quorvel-services; do
+    file -L "$root/usr/$file" | grep -q ', stripped' || fail "usr/$file is not stripped"
+done
+unit="$root/usr/lib/systemd/user/quorvel-services.service"
+for file in share/quorvel/translations/quorvel_en.qm share/quorvel/translations/quorvel_ru.qm \
+    share/applications/org.nadrix.Quorvel.desktop \
+    share/metainfo/org.nadrix.Quorvel.metainfo.xml \
+    share/icons/hicolor/16x16/apps/org.nadrix.Quorvel.png \
+    share/icons/hicolor/256x256/apps/org.nadrix.Quorvel.png \
+    share/man/man1/quorvel.1.gz share/man/man1/quorvel-services.1.gz \
+    share/quorvel/services/users.txt share/quorvel/services/help/index.html \
+    share/doc/quorvel/copyright lib/systemd/user/quorvel-services.service; do
+    [ -f "$root/usr/$file" ] || fail "usr/$file is missing"
+done
+grep -qx 'ExecStart=/usr/bin/quorvel-services --live --token-file %h/.config/quorvel/api-token --data /usr/share/quorvel/services' "$unit" \
+    || fail "the unit does not start the live gateway: $(grep ExecStart "$unit")"
+grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
+desktop-file-validate "$root/usr/share/applications/org.nadrix.Quorvel.desktop" || fail "menu entry"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.nadrix.Quorvel.metainfo.xml" \
+    || fail "AppStream metainfo"
+
+"$root/usr/bin/quorvel-services" --info-port "$info_port" --social-port "$social_port" \
+    --status-step 0 --data "$root/usr/share/quorvel/services" >"$work/services.log" 2>&1 &
+services=$!
+await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
+grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/nadrix" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Names from the info server: the own login needs an account on the social network.
+printf '[General]\nownlogin=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
+tray=$!
+await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
+
+# Started from a menu: the working directory is the home folder.
+(cd "$HOME" && exec "$root/usr/bin/quorvel") >"$work/program.log" 2>&1 &
+program=$!
+await 'main=$(xdotool search --onlyvisible --name "^Quorvel v$version\$" 2>/dev/null | head -n 1); [ -n "$main" ]' \
+    || fail "the program's window did not show"
+
+# Focus off the ID field, then copy a link as a user would.
+xdotool mousemove --window "$main" 150 300 click 1
+echo "http://127.0.0.1:$social_port/profile.php?id=314" | xclip -selection clipboard
+await 'grep -q "vkinfo.php?id=314" "$work/services.log"' || fail "no lookup of the copied user"
+# The add button: once for the user whose name came back.
+await 'grep -q "ava.*314\|314.png" "$work/services.log"' || true
+xdotool mousemove --window "$main" 247 56 click 1
+sleep 0.5
+kill -TERM "$program"
+await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
+wait "$program" || fail "the program ended with status $?"
+program=""
+
+list="$XDG_DATA_HOME/quorvel/quorvel.qvl"
+[ -s "$list" ] || fail "no working list in the user's data folder: $(find "$work/data" "$root" -name '*.qvl')"
+[ ! -e "$root/usr/bin/quorvel.qvl" ] || fail "the working list was written beside the program"
+# The file's strings are UTF-16, big-endian.
+LC_ALL=C grep -qaP '\x00\x33\x00\x31\x00\x34' "$list" || fail "the list does not hold user 314"
+echo "PASS: package unpacked, looked up user 314, list saved in $list"
