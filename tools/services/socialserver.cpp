@@ -82,7 +82,9 @@ void liveSearch(const ServiceState &state, const QString &id, httplib::Response 
         return sendError(res, 503, QStringLiteral("The network's API did not answer."));
     if (answer.kind == Answer::Kind::Unknown)
         return sendPage(res, 404, SocialPages::searchNotFound(id));
-    const ServiceUser user { canonical, answer.name, {}, {}, {} };
+    ServiceUser user;
+    user.id = canonical;
+    user.name = answer.name;
     const QString picture = answer.photoUrl.isEmpty()
         ? QString()
         : siteRoot(state) + QStringLiteral("images/") + canonical;
