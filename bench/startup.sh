@@ -2,7 +2,8 @@
 # Start-up time and memory of Quorvel with no favourites, 1000 with small pictures, and 1000 and
 # 10000 with photo-like ones, next to a bare frameless Qt window, under Xvfb with a tray.
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]. Making the lists takes minutes; with LISTS=DIR,
-# they are kept there (q1000.qvl, p1000.qvl, p10000.qvl) and used again.
+# they are kept there (q1000.qvl, p1000.qvl, p10000.qvl) and used again. With OLD=PROGRAM, an
+# earlier build of quorvel takes its turns too, on the same lists ("before").
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 runs="${2:-5}"
@@ -43,16 +44,19 @@ for list in "${lists[@]}"; do
     count=${list#?}
     mkdir -p "$dir"
     cp "$build/bin/quorvel" "$dir/"
+    if [ -n "${OLD:-}" ]; then mkdir -p "$dir/old"; cp "$OLD" "$dir/old/quorvel"; fi
     if [ "$count" -gt 0 ]; then
         kind=; [ "${list:0:1}" = p ] && kind=photo
         kept="${LISTS:-$work}/$list.qvl"
         [ -f "$kept" ] || QT_QPA_PLATFORM=offscreen "$build/bin/make_favourites" "$kept" "$count" $kind
         cp "$kept" "$dir/list.qvl"
+        if [ -n "${OLD:-}" ]; then cp "$kept" "$dir/old/list.qvl"; fi
     fi
 done
 
 # The programs take turns, so a slow spell of the machine falls on all of them alike.
 names=(bare modules "${lists[@]}")
+if [ -n "${OLD:-}" ]; then names+=("${lists[@]/#/old}"); fi
 for _ in $(seq "$runs"); do
     measure "Bare window" "$build/bin/bare_window" >>"$work/bare.txt"
     measure "Bare window" "$build/bin/bare_window_modules" >>"$work/modules.txt"
@@ -61,6 +65,10 @@ for _ in $(seq "$runs"); do
         # Each exit writes the list back: start from the same file every run.
         [ -f "$dir/list.qvl" ] && cp "$dir/list.qvl" "$dir/quorvel.qvl"
         measure "Quorvel v0.2.3" "$dir/quorvel" >>"$work/$list.txt"
+        if [ -n "${OLD:-}" ]; then
+            [ -f "$dir/old/list.qvl" ] && cp "$dir/old/list.qvl" "$dir/old/quorvel.qvl"
+            measure "Quorvel v0.2.3" "$dir/old/quorvel" >>"$work/old$list.txt"
+        fi
     done
 done
 kill $tray
@@ -82,6 +90,8 @@ for name in "${names[@]}"; do
         modules) label="bare window + Network, Core5C." ;;
         q*) label="quorvel, ${name#q} favourites" ;;
         p*) label="quorvel, ${name#p} photo-like" ;;
+        oldq*) label="before, ${name#oldq} favourites" ;;
+        oldp*) label="before, ${name#oldp} photo-like" ;;
     esac
     awk -v l="$label" -v a="$(fastest "$name")" -v b="$(median "$name" 1)" -v k="$(median "$name" 2)" \
         -v an="$(median "$name" 3)" -v fi="$(median "$name" 4)" -v pf="$(median "$name" 5)" \
