@@ -11,6 +11,11 @@
 #include <limits>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString fileHeader = QStringLiteral("Nadrix1");
@@ -24,7 +29,7 @@ constexpr quint32 maxStringBytes = 1024 * 1024;
 constexpr qint64 readStep = 256 * 1024;
 // From a file, the first read after a jump over picture data: the rest of a record and the
 // next chunk header need far less. Reads grow again while they go on without a jump.
-constexpr qint64 firstStep = 4096;
+constexpr qint64 firstStep = 512;
 
 // Reads records from a device through that buffer. Every short read takes what is left and
 // fails, as the data stream the file was written with does. From a file, PNG pictures stay
@@ -38,15 +43,30 @@ public:
         if (auto *file = qobject_cast<QFileDevice *>(device); file && !file->isSequential()) {
             source = PictureFile::of(file);
             fileSize = file->size();
-            if (source)
+            if (source) {
                 step = firstStep;
+#ifdef Q_OS_UNIX
+                // One call per read, not a seek and a read: a list of thousands of photos
+                // is some tens of thousands of reads.
+                handle = file->handle();
+#endif
+            }
         }
     }
 
-    bool atEnd() { return !fill(1); }
+    bool atEnd()
+    {
+        return !fill(1);
+    }
     // Set once the bytes stop making sense, or end inside a field.
-    bool isDamaged() const { return damaged; }
-    void markDamaged() { damaged = true; }
+    bool isDamaged() const
+    {
+        return damaged;
+    }
+    void markDamaged()
+    {
+        damaged = true;
+    }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
     // then UTF-16 big-endian. Nothing when the field is damaged or cut short.
@@ -87,7 +107,10 @@ private:
         return std::nullopt;
     }
 
-    const char *at(qsizetype offset) const { return buffer.constData() + offset; }
+    const char *at(qsizetype offset) const
+    {
+        return buffer.constData() + offset;
+    }
 
     // Makes count bytes from the read position available in the buffer; false when the
     // device ends first, with all it had in the buffer.
@@ -107,7 +130,7 @@ private:
         while (buffer.size() - pos < count) {
             const qsizetype end = buffer.size();
             buffer.resize(end + step);
-            const qint64 got = device->read(buffer.data() + end, step);
+            const qint64 got = readAt(buffer.data() + end, bufferAt + end, step);
             buffer.resize(end + std::max<qint64>(got, 0));
             step = std::min(step * 2, readStep);
             if (got <= 0)
@@ -124,7 +147,7 @@ private:
         if (!source || count - held <= firstStep)
             return take(count);
         const qint64 target = bufferAt + pos + count;
-        if (target > fileSize || !device->seek(target)) {
+        if (target > fileSize || (handle < 0 && !device->seek(target))) {
             pos = buffer.size();
             damaged = true;
             return false;
@@ -186,6 +209,21 @@ private:
         return png;
     }
 
+    qint64 readAt(char *data, qint64 at, qint64 count)
+    {
+#ifdef Q_OS_UNIX
+        if (handle >= 0) {
+            ssize_t got = 0;
+            do
+                got = ::pread(handle, data, size_t(count), off_t(at));
+            while (got < 0 && errno == EINTR);
+            return got;
+        }
+#endif
+        Q_UNUSED(at);
+        return device->read(data, count);
+    }
+
     // The same walk over a file, keeping only where the picture is. The chunks' data is
     // not read here: a picture whose bytes are no longer whole later reads as none.
     Avatar placePng()
@@ -233,6 +271,8 @@ private:
     // The file the pictures stay in; null for other devices, whose pictures are read.
     std::shared_ptr<PictureFile> source;
     qint64 fileSize = 0;
+    // The file's descriptor, read at positions of the reader's own; -1 for device reads.
+    int handle = -1;
     qint64 step = readStep;
     QByteArray buffer;
     // Where the buffer's first byte is on the device.
