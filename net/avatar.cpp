@@ -278,22 +278,27 @@ bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avata
     const std::function<bool()> &commit)
 {
     const QString target = QFileInfo(path).canonicalFilePath();
-    std::vector<PictureFile *> replaced;
     closeAll();
+    // Held here: moving their last pictures away must not end them midway.
+    std::vector<std::shared_ptr<PictureFile>> replaced;
     for (PictureFile *file : pictureFiles()) {
         if (!target.isEmpty() && file->filePath == target)
-            replaced.push_back(file);
+            replaced.push_back(file->shared_from_this());
     }
     if (replaced.empty())
         return commit();
+    const auto isReplaced = [&replaced](const PictureFile *file) {
+        return std::any_of(replaced.begin(), replaced.end(),
+            [file](const std::shared_ptr<PictureFile> &old) { return old.get() == file; });
+    };
     // Pictures of the old file not in the new one are read while it is still there.
     QSet<const Avatar::State *> written;
     for (const auto &[avatar, offset] : placed)
         written.insert(avatar.state.get());
-    for (PictureFile *file : replaced) {
+    for (const std::shared_ptr<PictureFile> &file : replaced) {
         for (const std::weak_ptr<Avatar::State> &picture : file->pictures) {
             const std::shared_ptr<Avatar::State> state = picture.lock();
-            if (state && !written.contains(state.get()) && state->file.get() == file) {
+            if (state && !written.contains(state.get()) && state->file == file) {
                 state->encoded = file->read(state->offset, state->length);
                 state->file.reset();
             }
@@ -306,20 +311,19 @@ bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avata
     std::shared_ptr<PictureFile> now;
     if (saved.open(QIODevice::ReadOnly))
         now = of(&saved);
-    for (PictureFile *file : replaced) {
+    for (const std::shared_ptr<PictureFile> &file : replaced) {
         // The old file is gone: nothing more is read from it, and nothing reported.
         file->lost = true;
         file->pictures.clear();
     }
+    if (!now)
+        return true;
     for (const auto &[avatar, offset] : placed) {
-        Avatar::State *state = avatar.state.get();
-        if (!state->file
-            || std::find(replaced.begin(), replaced.end(), state->file.get()) == replaced.end())
-            continue;
-        if (now) {
+        const std::shared_ptr<Avatar::State> &state = avatar.state;
+        if (state->file && isReplaced(state->file.get())) {
             state->file = now;
             state->offset = offset;
-            now->pictures.push_back(avatar.state);
+            now->pictures.push_back(state);
         }
     }
     return true;

@@ -58,7 +58,7 @@ private:
 // when its bytes are still one whole PNG; a file cut, replaced or gone gives no picture, and
 // that is reported once for the file. Nothing is mapped, so a file cut short under the
 // program is a short read, never a fault.
-class PictureFile {
+class PictureFile : public std::enable_shared_from_this<PictureFile> {
 public:
     // The open file as it stands now; null when that cannot be told.
     static std::shared_ptr<PictureFile> of(QFileDevice *file);
