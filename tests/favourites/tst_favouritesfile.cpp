@@ -182,6 +182,7 @@ private slots:
     void failedWriteSaysTheRealReason();
     void workingListFolder();
     void picturesStayInTheFile();
+    void fileReadLikeMemoryAtEveryCut();
     void saveOverTheFileMovesItsPictures();
     void fileChangedUnderTheProgram_data();
     void fileChangedUnderTheProgram();
@@ -639,6 +640,40 @@ void TestFavouritesFile::picturesStayInTheFile()
     const QList<FavouriteRecord> inMemory = readList(bytes);
     QCOMPARE(inMemory[7].avatar.png(), records[7].avatar.png());
     QVERIFY(!inMemory[7].avatar.file());
+}
+
+void TestFavouritesFile::fileReadLikeMemoryAtEveryCut()
+{
+    // Grain: pictures of several kilobytes in several chunks, so the walk jumps.
+    QImage grain(60, 60, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < grain.height(); ++y) {
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, random.generate());
+    }
+    const QHash<QString, Avatar> avatars
+        = { { "1", QPixmap::fromImage(grain) }, { "3", portrait(Qt::red, { 8, 8 }) } };
+    const QByteArray whole = writeList({ "1", "2", "3" }, { { "1", "A" }, { "3", "C" } }, avatars);
+    QVERIFY(whole.size() > 10000);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("cut.qvl");
+    for (qsizetype n = 0; n <= whole.size(); n += n < 100 || whole.size() - n < 100 ? 1 : 13) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(n));
+        file.close();
+        ListRead inMemory = ListRead::Whole;
+        ListRead inFile = ListRead::Whole;
+        const QList<FavouriteRecord> expected = readList(whole.left(n), &inMemory);
+        const QList<FavouriteRecord> records = readFile(name, &inFile);
+        QCOMPARE(inFile, inMemory);
+        QCOMPARE(records.size(), expected.size());
+        for (int i = 0; i < records.size(); ++i) {
+            QCOMPARE(records[i].id, expected[i].id);
+            QCOMPARE(records[i].name, expected[i].name);
+            QCOMPARE(records[i].avatar.png(), expected[i].avatar.png());
+        }
+    }
 }
 
 void TestFavouritesFile::saveOverTheFileMovesItsPictures()
