@@ -95,7 +95,7 @@ public:
         if (!readUInt32(&marker) || marker == 0)
             return {};
         fill(8);
-        if (!isPng(buffer.mid(pos, 8)))
+        if (!QByteArrayView(buffer).sliced(pos).startsWith(QByteArrayView(pngSignature())))
             return readOtherPicture();
         return source ? placePng() : Avatar::fromEncoded(readPngBytes());
     }
@@ -152,7 +152,8 @@ private:
             damaged = true;
             return false;
         }
-        buffer.clear();
+        // Keeps its memory for the next read, unlike clear().
+        buffer.resize(0);
         pos = 0;
         bufferAt = target;
         step = firstStep;
