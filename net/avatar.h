@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
-
 #include <QString>
 
 #include <functional>
@@ -15,8 +14,7 @@ class QFileDevice;
 class PictureFile;
 
 // A user's picture. Pictures read from a favourites file stay in the file until something
-// shows or saves them, so a list of thousands of users starts as fast, and takes as little
-// memory, as an empty one.
+// shows or saves them, so the memory a list takes does not grow with its pictures.
 class Avatar {
 public:
     Avatar() = default;
