@@ -54,10 +54,19 @@ public:
         }
     }
 
-    bool atEnd() { return !fill(1); }
+    bool atEnd()
+    {
+        return !fill(1);
+    }
     // Set once the bytes stop making sense, or end inside a field.
-    bool isDamaged() const { return damaged; }
-    void markDamaged() { damaged = true; }
+    bool isDamaged() const
+    {
+        return damaged;
+    }
+    void markDamaged()
+    {
+        damaged = true;
+    }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
     // then UTF-16 big-endian. Nothing when the field is damaged or cut short.
@@ -98,7 +107,10 @@ private:
         return std::nullopt;
     }
 
-    const char *at(qsizetype offset) const { return buffer.constData() + offset; }
+    const char *at(qsizetype offset) const
+    {
+        return buffer.constData() + offset;
+    }
 
     // Makes count bytes from the read position available in the buffer; false when the
     // device ends first, with all it had in the buffer.
