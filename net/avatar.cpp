@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSet>
-#include <QTimeZone>
 #include <QtEndian>
 
 #include <algorithm>
@@ -54,7 +53,7 @@ std::optional<PictureFile::Identity> identityOf(QFileDevice *file)
     if (!info.exists())
         return std::nullopt;
     identity.size = info.size();
-    identity.modified = info.lastModified(QTimeZone::UTC).toMSecsSinceEpoch();
+    identity.modified = info.lastModified().toMSecsSinceEpoch();
 #endif
     return identity;
 }
