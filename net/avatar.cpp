@@ -12,7 +12,9 @@
 #include <optional>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -241,8 +243,20 @@ QByteArray PictureFile::read(qint64 offset, qint64 length)
         open = std::move(file);
     }
     QByteArray bytes;
-    if (offset >= 0 && length > 0 && offset <= identity.size - length && open->seek(offset))
-        bytes = open->read(length);
+    if (offset >= 0 && length > 0 && offset <= identity.size - length) {
+#ifdef Q_OS_UNIX
+        // A save reads thousands of pictures: one call each rather than a seek and a read.
+        bytes.resize(length);
+        ssize_t got = 0;
+        do
+            got = ::pread(open->handle(), bytes.data(), size_t(length), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        bytes.resize(std::max<qsizetype>(got, 0));
+#else
+        if (open->seek(offset))
+            bytes = open->read(length);
+#endif
+    }
     // Cut short, a read error, or bytes that are not the picture they were.
     if (bytes.size() != length || wholePngLength(bytes) != length) {
         lose();
