@@ -2,19 +2,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Loading, saving and showing large favourites lists, each next to the plain cost of the
-// same work: reading the file's bytes, filling a QTreeWidget with the same rows.
+// same work: reading the file's bytes, filling a QTreeWidget with the same rows. Lists with
+// photo-like pictures take minutes to make: with LISTS=DIR, p1000.qvl and p10000.qvl from
+// there (as bench/startup.sh keeps them) are used, else a 1,000-user one is made.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/quorvel.h"
 #include "samplefavourites.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
-class BenchFavourites : public QObject
-{
+class BenchFavourites : public QObject {
     Q_OBJECT
 
 private slots:
@@ -31,7 +33,7 @@ private slots:
 
 private:
     static void sizes();
-    QString fileFor(int count) const { return dir.filePath(QString("list%1.qvl").arg(count)); }
+    QString fileFor(const QString &list) const { return dir.filePath(list + ".qvl"); }
 
     QTemporaryDir dir;
     QStringList ids;
@@ -42,9 +44,13 @@ private:
 
 void BenchFavourites::sizes()
 {
+    QTest::addColumn<QString>("list");
     QTest::addColumn<int>("count");
-    QTest::newRow("1000") << 1000;
-    QTest::newRow("10000") << 10000;
+    QTest::newRow("1000") << "q1000" << 1000;
+    QTest::newRow("10000") << "q10000" << 10000;
+    QTest::newRow("1000 photo-like") << "p1000" << 1000;
+    if (QFileInfo::exists(qEnvironmentVariable("LISTS") + "/p10000.qvl"))
+        QTest::newRow("10000 photo-like") << "p10000" << 10000;
 }
 
 void BenchFavourites::initTestCase()
@@ -55,8 +61,18 @@ void BenchFavourites::initTestCase()
     ids = sample.ids;
     names = sample.names;
     avatars = sample.avatars;
-    for (int count : {1000, 10000})
-        QVERIFY(saveFavouritesFile(fileFor(count), ids.mid(0, count), names, avatars));
+    for (int count : { 1000, 10000 })
+        QVERIFY(saveFavouritesFile(
+            fileFor(QString("q%1").arg(count)), ids.mid(0, count), names, avatars));
+    const QString kept = qEnvironmentVariable("LISTS");
+    for (const QString list : { "p1000", "p10000" }) {
+        if (QFileInfo::exists(kept + "/" + list + ".qvl"))
+            QVERIFY(QFile::copy(kept + "/" + list + ".qvl", fileFor(list)));
+    }
+    if (!QFileInfo::exists(fileFor("p1000"))) {
+        const SampleFavourites photos(1000, SampleFavourites::Photo);
+        QVERIFY(saveFavouritesFile(fileFor("p1000"), photos.ids, photos.names, photos.avatars));
+    }
     window = new quorvel;
 }
 
@@ -67,9 +83,10 @@ void BenchFavourites::cleanupTestCase()
 
 void BenchFavourites::readBytes()
 {
-    QFETCH(int, count);
-    QBENCHMARK {
-        QFile file(fileFor(count));
+    QFETCH(QString, list);
+    QBENCHMARK
+    {
+        QFile file(fileFor(list));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().isEmpty());
     }
@@ -77,19 +94,22 @@ void BenchFavourites::readBytes()
 
 void BenchFavourites::load()
 {
+    QFETCH(QString, list);
     QFETCH(int, count);
-    QBENCHMARK {
-        window->loadFav(fileFor(count));
+    QBENCHMARK
+    {
+        window->loadFav(fileFor(list));
     }
     QCOMPARE(window->favourites().size(), count);
 }
 
 void BenchFavourites::save()
 {
-    QFETCH(int, count);
-    window->loadFav(fileFor(count));
+    QFETCH(QString, list);
+    window->loadFav(fileFor(list));
     const QString target = dir.filePath("saved.qvl");
-    QBENCHMARK {
+    QBENCHMARK
+    {
         QVERIFY(window->saveFav(target));
     }
 }
@@ -98,19 +118,21 @@ void BenchFavourites::plainTreeFill()
 {
     QTreeWidget tree;
     tree.setColumnCount(3);
-    QBENCHMARK {
+    QBENCHMARK
+    {
         tree.clear();
         QList<QTreeWidgetItem *> items;
         for (int i = 0; i < ids.size(); ++i)
-            items << new QTreeWidgetItem({QString::number(i + 1), ids[i], names[ids[i]]});
+            items << new QTreeWidgetItem({ QString::number(i + 1), ids[i], names[ids[i]] });
         tree.addTopLevelItems(items);
     }
 }
 
 void BenchFavourites::rebuild()
 {
-    window->loadFav(fileFor(10000));
-    QBENCHMARK {
+    window->loadFav(fileFor("q10000"));
+    QBENCHMARK
+    {
         window->updateFav();
     }
 }

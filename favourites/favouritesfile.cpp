@@ -14,29 +14,62 @@
 #include <limits>
 #include <optional>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace {
 
 const QString fileHeader = QStringLiteral("Nadrix1");
 // A picture no user has; past it the bytes are not read as one.
 constexpr qint64 maxPictureBytes = 32 * 1024 * 1024;
+// Nor is any ID or name this long: a length past it is damage, not a field to read.
+constexpr quint32 maxStringBytes = 1024 * 1024;
 
 // How much of the file is read at a time: a list of thousands of users passes through one
 // small buffer rather than being held whole beside the records made from it.
 constexpr qint64 readStep = 256 * 1024;
+// From a file, the first read after a jump over picture data: the rest of a record and the
+// next chunk header need far less. Reads grow again while they go on without a jump.
+constexpr qint64 firstStep = 512;
 
 // Reads records from a device through that buffer. Every short read takes what is left and
-// fails, as the data stream the file was written with does.
+// fails, as the data stream the file was written with does. From a file, PNG pictures stay
+// where they are: only their chunk headers are read, and the data between is jumped over.
 class RecordReader {
 public:
     explicit RecordReader(QIODevice *device)
         : device(device)
+        , bufferAt(device->pos())
     {
+        if (auto *file = qobject_cast<QFileDevice *>(device); file && !file->isSequential()) {
+            source = PictureFile::of(file);
+            fileSize = file->size();
+            if (source) {
+                step = firstStep;
+#ifdef Q_OS_UNIX
+                // One call per read, not a seek and a read: a list of thousands of photos
+                // is some tens of thousands of reads.
+                handle = file->handle();
+#endif
+            }
+        }
     }
 
-    bool atEnd() { return !fill(1); }
+    bool atEnd()
+    {
+        return !fill(1);
+    }
     // Set once the bytes stop making sense, or end inside a field.
-    bool isDamaged() const { return damaged; }
-    void markDamaged() { damaged = true; }
+    bool isDamaged() const
+    {
+        return damaged;
+    }
+    void markDamaged()
+    {
+        damaged = true;
+    }
 
     // A string as the data stream stores it: a byte count (all ones for a null string),
     // then UTF-16 big-endian. Nothing when the field is damaged or cut short.
@@ -49,7 +82,7 @@ public:
             return QString();
         if (bytes == 0)
             return QString(QLatin1String(""));
-        if ((bytes & 1) || !take(bytes))
+        if ((bytes & 1) || bytes > maxStringBytes || !take(bytes))
             return fail();
         const qsizetype length = bytes / 2;
         QString text(length, Qt::Uninitialized);
@@ -65,9 +98,9 @@ public:
         if (!readUInt32(&marker) || marker == 0)
             return {};
         fill(8);
-        if (isPng(buffer.mid(pos, 8)))
-            return Avatar::fromEncoded(readPngBytes());
-        return readOtherPicture();
+        if (!QByteArrayView(buffer).sliced(pos).startsWith(QByteArrayView(pngSignature())))
+            return readOtherPicture();
+        return source ? placePng() : Avatar::fromEncoded(readPngBytes());
     }
 
 private:
@@ -77,7 +110,10 @@ private:
         return std::nullopt;
     }
 
-    const char *at(qsizetype offset) const { return buffer.constData() + offset; }
+    const char *at(qsizetype offset) const
+    {
+        return buffer.constData() + offset;
+    }
 
     // Makes count bytes from the read position available in the buffer; false when the
     // device ends first, with all it had in the buffer.
@@ -88,6 +124,7 @@ private:
         // What has been read goes, but for a picture still being read.
         const qsizetype done = kept >= 0 ? kept : pos;
         buffer.remove(0, done);
+        bufferAt += done;
         pos -= done;
         if (kept >= 0)
             kept = 0;
@@ -95,12 +132,34 @@ private:
         // file holds.
         while (buffer.size() - pos < count) {
             const qsizetype end = buffer.size();
-            buffer.resize(end + readStep);
-            const qint64 got = device->read(buffer.data() + end, readStep);
+            buffer.resize(end + step);
+            const qint64 got = readAt(buffer.data() + end, bufferAt + end, step);
             buffer.resize(end + std::max<qint64>(got, 0));
+            step = std::min(step * 2, readStep);
             if (got <= 0)
                 return false;
         }
+        return true;
+    }
+
+    // Moves past count bytes of a file without reading them, when they reach well past
+    // what the buffer holds; false when the file ends first.
+    bool skip(qint64 count)
+    {
+        const qint64 held = buffer.size() - pos;
+        if (!source || count - held <= firstStep)
+            return take(count);
+        const qint64 target = bufferAt + pos + count;
+        if (target > fileSize || (handle < 0 && !device->seek(target))) {
+            pos = buffer.size();
+            damaged = true;
+            return false;
+        }
+        // Keeps its memory for the next read, unlike clear().
+        buffer.resize(0);
+        pos = 0;
+        bufferAt = target;
+        step = firstStep;
         return true;
     }
 
@@ -154,6 +213,47 @@ private:
         return png;
     }
 
+    // Reads at a position of the reader's own; from other devices, where they stand.
+    qint64 readAt(char *data, qint64 at, qint64 count)
+    {
+#ifdef Q_OS_UNIX
+        if (handle >= 0) {
+            ssize_t got = 0;
+            do
+                got = ::pread(handle, data, size_t(count), off_t(at));
+            while (got < 0 && errno == EINTR);
+            return got;
+        }
+#endif
+        Q_UNUSED(at);
+        return device->read(data, count);
+    }
+
+    // The same walk over a file, keeping only where the picture is. The chunks' data is
+    // not read here: a picture whose bytes are no longer whole later reads as none.
+    Avatar placePng()
+    {
+        const qint64 begin = bufferAt + pos;
+        take(8);
+        while (!damaged) {
+            if (!take(8))
+                break;
+            const quint32 length = qFromBigEndian<quint32>(at(pos - 8));
+            const QByteArrayView type(at(pos - 4), 4);
+            const qint64 end = bufferAt + pos + qint64(length) + 4;
+            if (!isPngChunkType(type) || end - begin > maxPictureBytes) {
+                damaged = true;
+                break;
+            }
+            const bool last = type == "IEND";
+            if (!skip(qint64(length) + 4))
+                break;
+            if (last)
+                return Avatar::fromFile(source, begin, end - begin);
+        }
+        return {};
+    }
+
     // Some other format: the image reader takes what it recognises, and the file goes on
     // where it stopped. Rare enough (old lists) to take the rest of the file at once.
     Avatar readOtherPicture()
@@ -173,7 +273,15 @@ private:
     }
 
     QIODevice *device;
+    // The file the pictures stay in; null for other devices, whose pictures are read.
+    std::shared_ptr<PictureFile> source;
+    qint64 fileSize = 0;
+    // The file's descriptor, read at positions of the reader's own; -1 for device reads.
+    int handle = -1;
+    qint64 step = readStep;
     QByteArray buffer;
+    // Where the buffer's first byte is on the device.
+    qint64 bufferAt = 0;
     qsizetype pos = 0;
     // Where the picture being read starts in the buffer, or -1.
     qsizetype kept = -1;
@@ -217,22 +325,38 @@ ListRead readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
     return ListRead::Damaged;
 }
 
-bool writeFavourites(QIODevice *device, const QStringList &ids,
-    const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars)
+namespace {
+
+// Writes the list; pictures read from a file are listed in `placed` with where they went.
+bool writeRecords(QIODevice *device, const QStringList &ids, const QHash<QString, QString> &names,
+    const QHash<QString, Avatar> &avatars, std::vector<std::pair<Avatar, qint64>> *placed)
 {
     QDataStream out(device);
     out << fileHeader;
     for (const QString &id : ids) {
         out << id << names.value(id);
-        const QByteArray png = avatars.value(id).png();
+        const Avatar avatar = avatars.value(id);
+        const QByteArray png = avatar.png();
         if (png.isEmpty()) {
             out << qint32(0);
         } else {
             out << qint32(1);
+            if (placed && avatar.file())
+                placed->emplace_back(avatar, device->pos());
             out.writeRawData(png.constData(), int(png.size()));
         }
     }
     return out.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+bool writeFavourites(QIODevice *device, const QStringList &ids,
+    const QHash<QString, QString> &names, const QHash<QString, Avatar> &avatars)
+{
+    const bool written = writeRecords(device, ids, names, avatars, nullptr);
+    PictureFile::closeAll();
+    return written;
 }
 
 bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
@@ -247,14 +371,17 @@ bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
     // A write that failed into the file's buffer leaves its error without a reason, and
     // commit() closes the file and forgets even the error: the flush writes again and
     // says why ("No space left on device").
-    const bool written = writeFavourites(&file, ids, names, avatars);
+    std::vector<std::pair<Avatar, qint64>> placed;
+    const bool written = writeRecords(&file, ids, names, avatars, &placed);
     if (!file.flush() || !written) {
+        PictureFile::closeAll();
         if (error)
             *error = file.errorString();
         file.cancelWriting();
         return false;
     }
-    if (file.commit())
+    // Pictures still read from the file being replaced move into the new one.
+    if (PictureFile::replace(fileName, placed, [&file] { return file.commit(); }))
         return true;
     if (error)
         *error = file.errorString();

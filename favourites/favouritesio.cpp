@@ -27,7 +27,8 @@ const QString failedSaveReasonKey = QStringLiteral("listsaveerror");
 ListRead quorvel::loadFav(const QString &fname, QString *error)
 {
     QFile file(fname);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // The reader jumps over the pictures; a buffer would read them all the same.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = file.errorString();
         return ListRead::NotAList;
@@ -62,6 +63,14 @@ bool quorvel::saveFav(const QString &fname, QString *error)
 
 void quorvel::loadWorkingList()
 {
+    // Pictures stay in the files they were loaded from until shown or saved.
+    PictureFile::setLostHandler([this](const QString &file) {
+        warnLater(tr("Favorite pictures missing"),
+            tr("The file\n%1\nwas changed or removed by another program after Quorvel loaded "
+               "the favorite users list from it. The pictures still to be read from it are "
+               "missing; the users and their names are not affected.")
+                .arg(QDir::toNativeSeparators(file)));
+    });
     const QString path = workingListPath();
     if (const auto store = openSettingsStore(); store->contains(failedSaveReasonKey)) {
         const QString file = store->value(failedSaveFileKey).toString();

@@ -135,6 +135,7 @@ AboutWidget &quorvel::aboutWidget()
 quorvel::~quorvel()
 {
     saveEverything();
+    PictureFile::setLostHandler({});
     removeEventFilter(mouseFilter);
     ui.lBack->removeEventFilter(mouseFilter);
     delete mouseFilter;

@@ -4,10 +4,66 @@
 #include "net/avatar.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
+#include <QSet>
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+std::function<void(const QString &)> &lostHandler()
+{
+    static std::function<void(const QString &)> handler;
+    return handler;
+}
+
+// Every picture file alive, to find those at a path being written over.
+std::vector<PictureFile *> &pictureFiles()
+{
+    static std::vector<PictureFile *> files;
+    return files;
+}
+
+// What tells one state of a file from another: the same path may name another file later, or
+// the same file cut or written again.
+std::optional<PictureFile::Identity> identityOf(QFileDevice *file)
+{
+    PictureFile::Identity identity;
+#ifdef Q_OS_UNIX
+    struct stat status { };
+    if (file->handle() < 0 || ::fstat(file->handle(), &status) != 0)
+        return std::nullopt;
+    identity.size = status.st_size;
+#ifdef Q_OS_MACOS
+    const timespec &modified = status.st_mtimespec;
+#else
+    const timespec &modified = status.st_mtim;
+#endif
+    identity.modified = qint64(modified.tv_sec) * 1000000000 + modified.tv_nsec;
+    identity.device = quint64(status.st_dev);
+    identity.inode = quint64(status.st_ino);
+#else
+    const QFileInfo info(file->fileName());
+    if (!info.exists())
+        return std::nullopt;
+    identity.size = info.size();
+    identity.modified = info.lastModified().toMSecsSinceEpoch();
+#endif
+    return identity;
+}
+
+} // namespace
 
 QByteArray pngSignature()
 {
@@ -71,6 +127,20 @@ Avatar::Avatar(const QPixmap &pixmap)
     state = std::move(s);
 }
 
+Avatar Avatar::fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset, qint64 length)
+{
+    Avatar avatar;
+    if (!file || length <= 0)
+        return avatar;
+    auto s = std::make_shared<State>();
+    s->file = file;
+    s->offset = offset;
+    s->length = length;
+    file->pictures.push_back(s);
+    avatar.state = std::move(s);
+    return avatar;
+}
+
 Avatar Avatar::fromEncoded(const QByteArray &data)
 {
     Avatar avatar;
@@ -89,7 +159,13 @@ QPixmap Avatar::pixmap() const
     if (!state->decodeTried) {
         state->decodeTried = true;
         QBuffer buffer;
-        buffer.setData(state->encoded);
+        if (state->file) {
+            // Shown one at a time: the file is not kept open for the next.
+            buffer.setData(state->file->read(state->offset, state->length));
+            state->file->close();
+        } else {
+            buffer.setData(state->encoded);
+        }
         buffer.open(QIODevice::ReadOnly);
         state->decoded = QPixmap::fromImage(readPicture(&buffer));
     }
@@ -102,6 +178,13 @@ QByteArray Avatar::png() const
         return {};
     // A picture that was decoded and failed is no picture, whatever its bytes say.
     const bool failed = state->decodeTried && state->decoded.isNull();
+    if (state->file && !failed) {
+        // Read each time, so a save does not leave every picture in memory.
+        const QByteArray bytes = state->file->read(state->offset, state->length);
+        if (!bytes.isEmpty() || state->decoded.isNull())
+            return bytes;
+        // Gone from the file, but shown before: what was shown is kept.
+    }
     const qsizetype whole = failed ? 0 : wholePngLength(state->encoded);
     if (whole == state->encoded.size() && whole > 0)
         return state->encoded;
@@ -119,4 +202,145 @@ QByteArray Avatar::png() const
         picture.save(&buffer, "PNG");
     }
     return state->png;
+}
+
+PictureFile::PictureFile(const QString &path, const Identity &identity)
+    : filePath(path)
+    , identity(identity)
+{
+    pictureFiles().push_back(this);
+}
+
+PictureFile::~PictureFile()
+{
+    auto &files = pictureFiles();
+    files.erase(std::remove(files.begin(), files.end(), this), files.end());
+}
+
+std::shared_ptr<PictureFile> PictureFile::of(QFileDevice *file)
+{
+    const std::optional<Identity> identity = identityOf(file);
+    const QString path = QFileInfo(file->fileName()).canonicalFilePath();
+    if (!identity || path.isEmpty())
+        return {};
+    return std::make_shared<PictureFile>(path, *identity);
+}
+
+void PictureFile::setLostHandler(std::function<void(const QString &)> handler)
+{
+    lostHandler() = std::move(handler);
+}
+
+QByteArray PictureFile::read(qint64 offset, qint64 length)
+{
+    if (lost)
+        return {};
+    if (!open) {
+        auto file = std::make_unique<QFile>(filePath);
+        // Checked on the open file, so it cannot change between the look and the read.
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)
+            || identityOf(file.get()) != identity) {
+            lose();
+            return {};
+        }
+        open = std::move(file);
+    }
+    QByteArray bytes;
+    if (offset >= 0 && length > 0 && offset <= identity.size - length) {
+#ifdef Q_OS_UNIX
+        // A save reads thousands of pictures: one call each rather than a seek and a read.
+        bytes.resize(length);
+        ssize_t got = 0;
+        do
+            got = ::pread(open->handle(), bytes.data(), size_t(length), off_t(offset));
+        while (got < 0 && errno == EINTR);
+        bytes.resize(std::max<qsizetype>(got, 0));
+#else
+        if (open->seek(offset))
+            bytes = open->read(length);
+#endif
+    }
+    // Cut short, a read error, or bytes that are not the picture they were.
+    if (bytes.size() != length || wholePngLength(bytes) != length) {
+        lose();
+        return {};
+    }
+    return bytes;
+}
+
+void PictureFile::close()
+{
+    open.reset();
+}
+
+void PictureFile::closeAll()
+{
+    for (PictureFile *file : pictureFiles())
+        file->close();
+}
+
+void PictureFile::lose()
+{
+    open.reset();
+    if (lost)
+        return;
+    lost = true;
+    std::fprintf(stderr, "quorvel: pictures missing, %s has changed\n", qPrintable(filePath));
+    if (lostHandler())
+        lostHandler()(filePath);
+}
+
+bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avatar, qint64>> &placed,
+    const std::function<bool()> &commit)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    closeAll();
+    // Held here: moving their last pictures away must not end them midway.
+    std::vector<std::shared_ptr<PictureFile>> replaced;
+    for (PictureFile *file : pictureFiles()) {
+        if (!target.isEmpty() && file->filePath == target)
+            replaced.push_back(file->shared_from_this());
+    }
+    if (replaced.empty())
+        return commit();
+    const auto isReplaced = [&replaced](const PictureFile *file) {
+        return std::any_of(replaced.begin(), replaced.end(),
+            [file](const std::shared_ptr<PictureFile> &old) { return old.get() == file; });
+    };
+    // Pictures of the old file not in the new one are read while it is still there.
+    QSet<const Avatar::State *> written;
+    for (const auto &[avatar, offset] : placed)
+        written.insert(avatar.state.get());
+    for (const std::shared_ptr<PictureFile> &file : replaced) {
+        for (const std::weak_ptr<Avatar::State> &picture : file->pictures) {
+            const std::shared_ptr<Avatar::State> state = picture.lock();
+            if (state && !written.contains(state.get()) && state->file == file) {
+                state->encoded = file->read(state->offset, state->length);
+                state->file.reset();
+            }
+        }
+        file->close();
+    }
+    if (!commit())
+        return false;
+    QFile saved(path);
+    std::shared_ptr<PictureFile> now;
+    if (saved.open(QIODevice::ReadOnly))
+        now = of(&saved);
+    for (const std::shared_ptr<PictureFile> &file : replaced) {
+        // The old file is gone: nothing more is read from it, and nothing reported.
+        file->lost = true;
+        file->pictures.clear();
+    }
+    if (!now)
+        return true;
+    for (const auto &[avatar, offset] : placed) {
+        const std::shared_ptr<Avatar::State> &state = avatar.state;
+        if (state->file && isReplaced(state->file.get())) {
+            state->file = now;
+            state->offset = offset;
+            now->pictures.push_back(state);
+        }
+    }
+    return true;
 }

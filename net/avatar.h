@@ -6,16 +6,25 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
+#include <QString>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// A user's picture. Pictures read from a favourites file stay encoded until something
-// shows them, so a list of thousands of users starts as fast as an empty one.
+class QFileDevice;
+class PictureFile;
+
+// A user's picture. Pictures read from a favourites file stay in the file until something
+// shows or saves them, so the memory a list takes does not grow with its pictures.
 class Avatar {
 public:
     Avatar() = default;
     Avatar(const QPixmap &pixmap); // NOLINT: a decoded picture is an avatar as it stands
     static Avatar fromEncoded(const QByteArray &data);
+    // The whole PNG of `length` bytes at `offset` in the file, read when needed.
+    static Avatar fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset, qint64 length);
 
     // Null when there is no picture, or when the stored bytes do not decode.
     bool isNull() const { return pixmap().isNull(); }
@@ -27,14 +36,74 @@ public:
     // when there is no picture.
     QByteArray png() const;
 
+    // The file the picture is read from; null for a picture held in memory.
+    PictureFile *file() const { return state ? state->file.get() : nullptr; }
+
 private:
+    friend class PictureFile;
     struct State {
         QByteArray encoded;
-        mutable QByteArray png;
-        mutable QPixmap decoded;
-        mutable bool decodeTried = false;
+        // Or, in place of the bytes, where they are.
+        std::shared_ptr<PictureFile> file;
+        qint64 offset = 0;
+        qint64 length = 0;
+        QByteArray png;
+        QPixmap decoded;
+        bool decodeTried = false;
     };
-    std::shared_ptr<const State> state;
+    std::shared_ptr<State> state;
+};
+
+// A file pictures are read from, as it stood when they were found in it. A picture is read
+// only while the file is still that one (the same file, size and time of change) and only
+// when its bytes are still one whole PNG; a file cut, replaced or gone gives no picture, and
+// that is reported once for the file. Nothing is mapped, so a file cut short under the
+// program is a short read, never a fault.
+class PictureFile : public std::enable_shared_from_this<PictureFile> {
+public:
+    // The open file as it stands now; null when that cannot be told.
+    static std::shared_ptr<PictureFile> of(QFileDevice *file);
+
+    QString path() const { return filePath; }
+    bool isLost() const { return lost; }
+    // The bytes, or nothing (and the file is lost).
+    QByteArray read(qint64 offset, qint64 length);
+    // A save keeps the file open from one picture to the next; done, it closes it.
+    void close();
+
+    // Closes every picture file a save left open.
+    static void closeAll();
+
+    // Called once for each file whose pictures went missing, with its path.
+    static void setLostHandler(std::function<void(const QString &path)> handler);
+
+    // Writes over the file at `path` with `commit`. Pictures read from the file there follow:
+    // those written into the new file (`placed`: picture and offset) are read from it after,
+    // the others are read into memory before. Every picture file is closed before the commit,
+    // as a file held open can keep the new one from taking its name.
+    static bool replace(const QString &path, const std::vector<std::pair<Avatar, qint64>> &placed,
+        const std::function<bool()> &commit);
+
+    struct Identity {
+        qint64 size = -1;
+        qint64 modified = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Identity &) const = default;
+    };
+    PictureFile(const QString &path, const Identity &identity);
+    ~PictureFile();
+
+private:
+    friend class Avatar;
+    void lose();
+
+    QString filePath;
+    Identity identity;
+    std::unique_ptr<QFileDevice> open;
+    bool lost = false;
+    // The pictures read from here, to move them when the file is written over.
+    std::vector<std::weak_ptr<Avatar::State>> pictures;
 };
 
 // Reads one picture in any format Qt knows from the device's position, leaving the device

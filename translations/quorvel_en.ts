@@ -268,6 +268,18 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
 %2</translation>
     </message>
     <message>
+        <source>Favorite pictures missing</source>
+        <translation>Favorite pictures missing</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+was changed or removed by another program after Quorvel loaded the favorite users list from it. The pictures still to be read from it are missing; the users and their names are not affected.</source>
+        <translation>The file
+%1
+was changed or removed by another program after Quorvel loaded the favorite users list from it. The pictures still to be read from it are missing; the users and their names are not affected.</translation>
+    </message>
+    <message>
         <source>Favorite list damaged</source>
         <translation>Favorite list damaged</translation>
     </message>

@@ -268,6 +268,18 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
 %2</translation>
     </message>
     <message>
+        <source>Favorite pictures missing</source>
+        <translation>Нет картинок избранных</translation>
+    </message>
+    <message>
+        <source>The file
+%1
+was changed or removed by another program after Quorvel loaded the favorite users list from it. The pictures still to be read from it are missing; the users and their names are not affected.</source>
+        <translation>Файл
+%1
+был изменён или удалён другой программой после того, как Quorvel загрузил из него список избранных. Картинки, которые ещё предстояло из него прочитать, недоступны; пользователи и их имена не затронуты.</translation>
+    </message>
+    <message>
         <source>Favorite list damaged</source>
         <translation>Список избранных повреждён</translation>
     </message>

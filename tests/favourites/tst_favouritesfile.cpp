@@ -81,6 +81,83 @@ const QByteArray undecodablePng
                           "00000011494441546e6f742061207a6c69622073747265616d4500dc51"
                           "0000000049454e44ae426082");
 
+QByteArray fileBytes(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<FavouriteRecord> readFile(const QString &name, ListRead *result = nullptr)
+{
+    QFile file(name);
+    QList<FavouriteRecord> records;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return records;
+    const ListRead read = readFavourites(&file, &records);
+    if (result)
+        *result = read;
+    return records;
+}
+
+// A list whose users each have a picture of their own.
+struct PicturedList {
+    QStringList ids;
+    QHash<QString, QString> names;
+    QHash<QString, Avatar> avatars;
+
+    explicit PicturedList(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ids << QString::number(500 + i);
+            names.insert(ids.last(), QStringLiteral("User %1").arg(i));
+            avatars.insert(ids.last(), portrait(QColor::fromHsv(i * 37 % 360, 200, 200)));
+        }
+    }
+    bool save(const QString &name) const { return saveFavouritesFile(name, ids, names, avatars); }
+    QHash<QString, Avatar> avatarsOf(const QList<FavouriteRecord> &records) const
+    {
+        QHash<QString, Avatar> read;
+        for (const FavouriteRecord &record : records)
+            read.insert(record.id, record.avatar);
+        return read;
+    }
+};
+
+// Counts the reports of missing pictures while it lives.
+struct LostReports {
+    QStringList files;
+    LostReports()
+    {
+        PictureFile::setLostHandler([this](const QString &file) { files << file; });
+    }
+    ~LostReports() { PictureFile::setLostHandler({}); }
+};
+
+// Fails every read past a given number of bytes, as a disk with a bad sector does.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(const QByteArray &bytes, qint64 goodBytes)
+        : bytes(bytes)
+        , goodBytes(goodBytes)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 max) override
+    {
+        if (pos() >= goodBytes)
+            return -1;
+        const qint64 count = std::min({ max, goodBytes - pos(), qint64(bytes.size()) - pos() });
+        memcpy(data, bytes.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    qint64 goodBytes;
+};
+
 } // namespace
 
 class TestFavouritesFile : public QObject {
@@ -107,6 +184,15 @@ private slots:
     void failedSaveSaysWhyAndKeepsOldFile();
     void failedWriteSaysTheRealReason();
     void workingListFolder();
+    void picturesStayInTheFile();
+    void fileReadLikeMemoryAtEveryCut();
+    void saveOverTheFileMovesItsPictures();
+    void fileChangedUnderTheProgram_data();
+    void fileChangedUnderTheProgram();
+    void hugeRecordInSparseFile_data();
+    void hugeRecordInSparseFile();
+    void readErrorInAPicture_data();
+    void readErrorInAPicture();
 };
 
 void TestFavouritesFile::headerOnly()
@@ -528,6 +614,248 @@ void TestFavouritesFile::workingListFolder()
         QCOMPARE(chooseWorkingListFolder(program.path()), data);
     QFile::setPermissions(program.path(), permissions | QFile::WriteOwner);
     qputenv("XDG_DATA_HOME", oldHome);
+}
+
+void TestFavouritesFile::picturesStayInTheFile()
+{
+    QTemporaryDir dir;
+    const PicturedList list(20);
+    const QString name = dir.filePath("list.qvl");
+    QVERIFY(list.save(name));
+    const QByteArray bytes = fileBytes(name);
+
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> records = readFile(name, &result);
+    QCOMPARE(result, ListRead::Whole);
+    QCOMPARE(records.size(), 20);
+    for (const FavouriteRecord &record : records) {
+        QCOMPARE(record.name, list.names[record.id]);
+        QVERIFY(record.avatar.file());
+        QCOMPARE(record.avatar.file()->path(), QFileInfo(name).canonicalFilePath());
+    }
+    QCOMPARE(records[3].avatar.pixmap().toImage(), list.avatars[list.ids[3]].pixmap().toImage());
+    // Written elsewhere, the same list gives the same bytes, and the source is left alone.
+    const QString copy = dir.filePath("copy.qvl");
+    QVERIFY(saveFavouritesFile(copy, list.ids, list.names, list.avatarsOf(records)));
+    QCOMPARE(fileBytes(copy), bytes);
+    QCOMPARE(records[5].avatar.file()->path(), QFileInfo(name).canonicalFilePath());
+    // Read from memory, the same file gives the same pictures.
+    const QList<FavouriteRecord> inMemory = readList(bytes);
+    QCOMPARE(inMemory[7].avatar.png(), records[7].avatar.png());
+    QVERIFY(!inMemory[7].avatar.file());
+}
+
+void TestFavouritesFile::fileReadLikeMemoryAtEveryCut()
+{
+    // Grain: pictures of several kilobytes in several chunks, so the walk jumps.
+    QImage grain(60, 60, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < grain.height(); ++y) {
+        for (int x = 0; x < grain.width(); ++x)
+            grain.setPixel(x, y, random.generate());
+    }
+    const QHash<QString, Avatar> avatars
+        = { { "1", QPixmap::fromImage(grain) }, { "3", portrait(Qt::red, { 8, 8 }) } };
+    const QByteArray whole = writeList({ "1", "2", "3" }, { { "1", "A" }, { "3", "C" } }, avatars);
+    QVERIFY(whole.size() > 10000);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("cut.qvl");
+    for (qsizetype n = 0; n <= whole.size(); n += n < 100 || whole.size() - n < 100 ? 1 : 13) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole.left(n));
+        file.close();
+        ListRead inMemory = ListRead::Whole;
+        ListRead inFile = ListRead::Whole;
+        const QList<FavouriteRecord> expected = readList(whole.left(n), &inMemory);
+        const QList<FavouriteRecord> records = readFile(name, &inFile);
+        QCOMPARE(inFile, inMemory);
+        QCOMPARE(records.size(), expected.size());
+        for (int i = 0; i < records.size(); ++i) {
+            QCOMPARE(records[i].id, expected[i].id);
+            QCOMPARE(records[i].name, expected[i].name);
+            QCOMPARE(records[i].avatar.png(), expected[i].avatar.png());
+        }
+    }
+}
+
+void TestFavouritesFile::saveOverTheFileMovesItsPictures()
+{
+    QTemporaryDir dir;
+    LostReports reports;
+    const PicturedList list(10);
+    const QString name = dir.filePath("list.qvl");
+    QVERIFY(list.save(name));
+    const QByteArray bytes = fileBytes(name);
+    const QList<FavouriteRecord> records = readFile(name);
+    QCOMPARE(records.size(), 10);
+    QHash<QString, Avatar> avatars = list.avatarsOf(records);
+
+    // The first user leaves the list, but its picture is still held (as the client's cache
+    // does): it must outlive the file it came from.
+    const Avatar gone = avatars[list.ids[0]];
+    QStringList ids = list.ids.mid(1);
+    QVERIFY(saveFavouritesFile(name, ids, list.names, avatars));
+    QCOMPARE(fileBytes(name), writeList(ids, list.names, list.avatars));
+    QVERIFY(!gone.file());
+    QCOMPARE(gone.png(), list.avatars[list.ids[0]].png());
+    // The rest are read from the new file now, at their new places, again and again.
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(saveFavouritesFile(name, ids, list.names, avatars));
+        QCOMPARE(fileBytes(name), writeList(ids, list.names, list.avatars));
+        QVERIFY(avatars[ids[4]].file());
+    }
+    QCOMPARE(avatars[ids[4]].pixmap().toImage(), list.avatars[ids[4]].pixmap().toImage());
+    // The whole list back, and the first file's bytes with it.
+    QVERIFY(saveFavouritesFile(name, list.ids, list.names, avatars));
+    QCOMPARE(fileBytes(name), bytes);
+    QCOMPARE(reports.files, QStringList());
+}
+
+void TestFavouritesFile::fileChangedUnderTheProgram_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("cut in the middle of a picture") << "cut in picture";
+    QTest::newRow("replaced by another list") << "replaced";
+    QTest::newRow("written over in place, same size") << "rewritten";
+    QTest::newRow("removed") << "removed";
+}
+
+void TestFavouritesFile::fileChangedUnderTheProgram()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    LostReports reports;
+    const PicturedList list(12);
+    const QString name = dir.filePath("list.qvl");
+    QVERIFY(list.save(name));
+    const QByteArray bytes = fileBytes(name);
+    const QList<FavouriteRecord> records = readFile(name);
+    QCOMPARE(records.size(), 12);
+    const QHash<QString, Avatar> avatars = list.avatarsOf(records);
+    // One shown before the change: what was shown stays.
+    const QImage shown = avatars[list.ids[2]].pixmap().toImage();
+    QVERIFY(!shown.isNull());
+
+    if (change == "cut" || change == "cut in picture") {
+        QFile file(name);
+        // Past the ninth user's picture header: its data, and all after it, gone.
+        const qsizetype at = change == "cut"
+            ? bytes.size() / 2
+            : bytes.indexOf(pngSignature(), bytes.size() * 3 / 4) + 40;
+        QVERIFY(file.resize(at));
+    } else if (change == "replaced") {
+        const PicturedList other(12);
+        const QString next = dir.filePath("next.qvl");
+        QVERIFY(saveFavouritesFile(next, other.ids.mid(3), other.names, other.avatars));
+        QVERIFY(QFile::remove(name));
+        QVERIFY(QFile::rename(next, name));
+    } else if (change == "rewritten") {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(bytes.size() / 3));
+        file.write(QByteArray(bytes.size() / 3, '\0'));
+    } else {
+        QVERIFY(QFile::remove(name));
+    }
+
+    // Pictures not shown yet are missing, said once; none is wrong and nothing crashes.
+    int missing = 0;
+    for (const QString &id : list.ids) {
+        const QPixmap picture = avatars[id].pixmap();
+        if (picture.isNull())
+            ++missing;
+        else
+            QCOMPARE(picture.toImage(), list.avatars[id].pixmap().toImage());
+    }
+    QVERIFY(missing > 0);
+    QCOMPARE(reports.files, QStringList { QFileInfo(dir.filePath("list.qvl")).absoluteFilePath() });
+
+    // The list saved at exit is whole, with every user and name, and the shown picture.
+    QVERIFY(saveFavouritesFile(name, list.ids, list.names, avatars));
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> saved = readFile(name, &result);
+    QCOMPARE(result, ListRead::Whole);
+    QCOMPARE(saved.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(saved[i].id, list.ids[i]);
+        QCOMPARE(saved[i].name, list.names[list.ids[i]]);
+    }
+    QCOMPARE(saved[2].avatar.pixmap().toImage(), shown);
+    QCOMPARE(reports.files.size(), 1);
+}
+
+void TestFavouritesFile::hugeRecordInSparseFile_data()
+{
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("whole");
+    const QByteArray png = Avatar(portrait(Qt::cyan)).png();
+    const QByteArray first
+        = utf16String("1") + utf16String("One") + QByteArray::fromHex("00000001") + png;
+    // A picture whose one chunk claims nearly all of the 4 GiB.
+    const QByteArray hugeChunk = utf16String("2") + utf16String("Two")
+        + QByteArray::fromHex("00000001") + png.left(33) + QByteArray::fromHex("ffffff00") + "IDAT";
+    // A name as long as a length field can say.
+    const QByteArray hugeName = utf16String("2") + QByteArray::fromHex("fffffffe");
+    QTest::newRow("picture, first record") << header + hugeChunk << 0;
+    QTest::newRow("picture, second record") << header + first + hugeChunk << 1;
+    QTest::newRow("name, first record") << header + hugeName << 0;
+    QTest::newRow("name, second record") << header + first + hugeName << 1;
+}
+
+void TestFavouritesFile::hugeRecordInSparseFile()
+{
+    QFETCH(QByteArray, start);
+    QFETCH(int, whole);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("huge.qvl");
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(start);
+    // Sparse: 4 GiB long, next to no disk.
+    if (!file.resize(qint64(4) << 30))
+        QSKIP("no room for a sparse 4 GiB file here");
+    file.close();
+
+    ListRead result = ListRead::Whole;
+    const QList<FavouriteRecord> records = readFile(name, &result);
+    QCOMPARE(result, whole ? ListRead::Damaged : ListRead::NotAList);
+    QCOMPARE(records.size(), whole ? 2 : 0);
+    if (whole) {
+        QCOMPARE(records[0].avatar.pixmap().size(), QSize(100, 134));
+        QCOMPARE(records[1].id, QStringLiteral("2"));
+        QVERIFY(records[1].avatar.isEmpty());
+    }
+}
+
+void TestFavouritesFile::readErrorInAPicture_data()
+{
+    QTest::addColumn<int>("pictureByte");
+    QTest::newRow("in the signature") << 3;
+    QTest::newRow("in a chunk header") << 35;
+    QTest::newRow("in the image data") << 60;
+    QTest::newRow("in the last chunk") << -6;
+}
+
+void TestFavouritesFile::readErrorInAPicture()
+{
+    QFETCH(int, pictureByte);
+    const PicturedList list(3);
+    const QByteArray bytes = writeList(list.ids, list.names, list.avatars);
+    // The third user's picture.
+    const qsizetype picture = bytes.lastIndexOf(pngSignature());
+    const qsizetype end = bytes.size();
+    const qint64 good = pictureByte >= 0 ? picture + pictureByte : end + pictureByte;
+    FailingDevice device(bytes, good);
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    QList<FavouriteRecord> records;
+    QCOMPARE(readFavourites(&device, &records), ListRead::Damaged);
+    // The users before it whole; the one it belongs to keeps its ID and name, no picture.
+    QCOMPARE(records.size(), 3);
+    QCOMPARE(records[1].avatar.pixmap().toImage(), list.avatars[list.ids[1]].pixmap().toImage());
+    QCOMPARE(records[2].name, list.names[list.ids[2]]);
+    QVERIFY(records[2].avatar.isNull());
 }
 
 QTEST_MAIN(TestFavouritesFile)

@@ -89,6 +89,8 @@ private slots:
     void damagedWorkingListCopiedAside_data();
     void damagedWorkingListCopiedAside();
     void failedExitSaveToldAtNextStart();
+    void workingListChangedWhileRunning_data();
+    void workingListChangedWhileRunning();
     void saveAddsExtension();
     void checkInterval_data();
     void checkInterval();
@@ -558,6 +560,60 @@ void TestFavouritesList::failedExitSaveToldAtNextStart()
     QSettings store(config->settingsFile(), QSettings::IniFormat);
     QVERIFY(!store.contains("listsaveerror"));
     QVERIFY(!store.contains("listsavefailed"));
+}
+
+void TestFavouritesList::workingListChangedWhileRunning_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("left alone") << "";
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("replaced") << "replaced";
+}
+
+void TestFavouritesList::workingListChangedWhileRunning()
+{
+    QFETCH(QString, change);
+    const QString working = config->path() + "/quorvel.qvl";
+    const QStringList ids = { "11", "12", "13", "14" };
+    QHash<QString, QString> names;
+    QHash<QString, Avatar> avatars;
+    for (int i = 0; i < ids.size(); ++i) {
+        names.insert(ids[i], QStringLiteral("User %1").arg(i));
+        avatars.insert(ids[i], picture(QColor::fromHsv(i * 80, 200, 200)));
+    }
+    QVERIFY(saveFavouritesFile(working, ids, names, avatars));
+    const QByteArray bytes = readFile(working);
+
+    makeWindow();
+    const HttpInfo *client = window->userInfoWidget().client();
+    // Shown before the change.
+    QCOMPARE(client->avatars.value("11").pixmap().toImage(), avatars["11"].pixmap().toImage());
+    if (change == "cut") {
+        QVERIFY(QFile(working).resize(bytes.size() / 2));
+    } else if (change == "replaced") {
+        QVERIFY(QFile::remove(working));
+        writeFile(working, writtenList({ "99" }));
+    }
+    Dialogs::setNextAnswer(QMessageBox::Ok);
+    for (const QString &id : ids)
+        client->avatars.value(id).pixmap();
+    if (!change.isEmpty()) {
+        QTRY_COMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite pictures missing"));
+        QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(working)));
+    }
+    window.reset();
+
+    // Whole, every user and name, and what was shown; untouched, the very same bytes.
+    QFile file(working);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<FavouriteRecord> records;
+    QCOMPARE(readFavourites(&file, &records), ListRead::Whole);
+    QCOMPARE(records.size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(records[i].name, names[ids[i]]);
+    QCOMPARE(records[0].avatar.pixmap().toImage(), avatars["11"].pixmap().toImage());
+    if (change.isEmpty())
+        QCOMPARE(readFile(working), bytes);
 }
 
 void TestFavouritesList::saveAddsExtension()
