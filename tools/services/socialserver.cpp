@@ -73,13 +73,13 @@ void liveSearch(const ServiceState &state, const QString &id, httplib::Response 
     using Answer = LiveUsers::Answer;
     const QString canonical = LiveUsers::canonicalId(id);
     const Answer answer = canonical.isEmpty()
-        ? Answer { Answer::Kind::Unknown, {}, false, {} }
+        ? Answer { Answer::Kind::Unknown, {}, false, {}, {} }
         : state.live->lookup({ canonical }, LiveUsers::Need::State).value(canonical);
     if (answer.kind == Answer::Kind::Unavailable)
         return sendError(res, 503, QStringLiteral("The network's API did not answer."));
     if (answer.kind == Answer::Kind::Unknown)
         return sendPage(res, 404, SocialPages::searchNotFound(id));
-    const ServiceUser user { canonical, answer.name, {}, {}, {} };
+    const ServiceUser user { canonical, answer.name, {}, {}, {}, {} };
     const QString picture = answer.photoUrl.isEmpty()
         ? QString()
         : siteRoot(state) + QStringLiteral("images/") + canonical;
