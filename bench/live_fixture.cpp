@@ -3,8 +3,8 @@
 
 // The tests' stand-in for the official API as a process of its own, for bench/load-live.sh:
 // makes a test authority and a token file in the given folder, answers users.get for the
-// demo users' IDs, prints one line "fixture API-BASE CA-FILE TOKEN-FILE" and serves until
-// SIGINT or SIGTERM. GET /calls on it counts the users.get calls so far.
+// demo users' IDs (and a few screen names), prints one line "fixture API-BASE CA-FILE TOKEN-FILE"
+// and serves until SIGINT or SIGTERM. GET /calls on it counts the users.get calls so far.
 #include "apifixture.h"
 
 #include <QCoreApplication>
@@ -45,10 +45,14 @@ int main(int argc, char *argv[])
     QByteArray photo = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p');
     api.addPhoto("p", photo, "image/png");
     const qint64 ids[] = { 1, 7, 42, 101, 256, 314, 512, 1024, 4096, 12345, 1234567890123 };
-    for (const qint64 id : ids)
-        api.addUser(QJsonObject { { "id", id }, { "first_name", "Bench" },
+    for (const qint64 id : ids) {
+        QJsonObject user { { "id", id }, { "first_name", "Bench" },
             { "last_name", QString::number(id) }, { "online", int(id % 2) },
-            { "photo_100", api.photoUrl("p") } });
+            { "photo_100", api.photoUrl("p") } };
+        if (id == 7 || id == 42)
+            user.insert("screen_name", id == 7 ? "bench.seven" : "bench_answer");
+        api.addUser(user);
+    }
     std::printf("fixture %s %s %s\n", qPrintable(api.apiBase()), qPrintable(authority.caFile),
         qPrintable(tokenFile.fileName()));
     std::fflush(stdout);

@@ -12,6 +12,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace {
 
 bool openssl(const QStringList &arguments)
@@ -62,6 +64,9 @@ ApiFixture::ApiFixture(const TestAuthority &authority, const QByteArray &token)
             const QUrlQuery form(QString::fromLatin1(req.body.data(), qsizetype(req.body.size())));
             const QStringList ids = form.queryItemValue("user_ids", QUrl::FullyDecoded)
                                         .split(',', Qt::SkipEmptyParts);
+            const bool withScreenName = form.queryItemValue("fields", QUrl::FullyDecoded)
+                                            .split(',')
+                                            .contains("screen_name");
             Answer answer;
             {
                 std::unique_lock lock(m_mutex);
@@ -70,7 +75,8 @@ ApiFixture::ApiFixture(const TestAuthority &authority, const QByteArray &token)
                 if (form.queryItemValue("access_token", QUrl::FullyDecoded).toLatin1() != m_token)
                     answer = apiError(5);
                 else
-                    answer = m_script.isEmpty() ? usersGet(ids) : m_script.takeFirst();
+                    answer
+                        = m_script.isEmpty() ? usersGet(ids, withScreenName) : m_script.takeFirst();
             }
             res.status = answer.status;
             res.set_content(answer.body.toStdString(), answer.contentType.toStdString());
@@ -197,14 +203,34 @@ QList<QByteArray> ApiFixture::bodies() const
     return m_bodies;
 }
 
-ApiFixture::Answer ApiFixture::usersGet(const QStringList &ids) const
+// As the API does: a screen name gives the same user object as the ID, in the order asked; a
+// name nobody has is left out, and a call that names nobody at all is refused with error 113.
+// "screen_name" comes only when asked for, as "id" + the ID for users without one.
+ApiFixture::Answer ApiFixture::usersGet(const QStringList &ids, bool withScreenName) const
 {
     QJsonArray users;
-    for (const QString &id : ids) {
-        const auto user = m_users.constFind(id);
-        if (user != m_users.cend())
-            users.append(*user);
+    bool askedByName = false;
+    for (const QString &key : ids) {
+        bool isNumber = false;
+        key.toLongLong(&isNumber);
+        askedByName = askedByName || !isNumber;
+        const auto found = isNumber
+            ? m_users.constFind(key)
+            : std::find_if(m_users.cbegin(), m_users.cend(), [&key](const QJsonObject &user) {
+                  return user.value("screen_name").toString().compare(key, Qt::CaseInsensitive)
+                      == 0;
+              });
+        if (found == m_users.cend())
+            continue;
+        QJsonObject user = *found;
+        if (!withScreenName)
+            user.remove("screen_name");
+        else if (!user.contains("screen_name"))
+            user.insert("screen_name", "id" + QString::number(user.value("id").toInteger()));
+        users.append(user);
     }
+    if (users.isEmpty() && askedByName)
+        return apiError(113);
     return { 200,
         QJsonDocument(QJsonObject { { "response", users } }).toJson(QJsonDocument::Compact) };
 }

@@ -30,7 +30,8 @@ struct TestAuthority {
 };
 
 // A stand-in for the network's official API over TLS on loopback: users.get answers from a
-// small table in the API's JSON shapes, photos from another, and every call is counted.
+// small table in the API's JSON shapes, by ID or by a user's "screen_name", photos from
+// another, and every call is counted.
 class ApiFixture final {
 public:
     struct Answer {
@@ -60,14 +61,14 @@ public:
 
     int usersGetCalls() const;
     int photoFetches() const;
-    // The IDs of each users.get call, in order.
+    // The IDs and screen names of each users.get call, in order.
     QList<QStringList> calledIds() const;
     // Every request target and body the fixture received.
     QList<QByteArray> targets() const;
     QList<QByteArray> bodies() const;
 
 private:
-    Answer usersGet(const QStringList &ids) const;
+    Answer usersGet(const QStringList &ids, bool withScreenName) const;
 
     const QByteArray m_token;
     std::unique_ptr<httplib::SSLServer> m_server;

@@ -29,14 +29,21 @@ const QByteArray token = "vk1.a.TestTokenThatMustStaySecret_4f7c2e";
 const QByteArray pngBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(200, 'p');
 const QByteArray jpegBytes = QByteArray("\xff\xd8\xff\xe0", 4) + QByteArray(300, 'j');
 
-QJsonObject user(
-    qint64 id, const QString &first, const QString &last, int online, const QString &photo = {})
+QJsonObject user(qint64 id, const QString &first, const QString &last, int online,
+    const QString &photo = {}, const QString &screenName = {})
 {
     QJsonObject object { { "id", id }, { "first_name", first }, { "last_name", last },
         { "online", online } };
     if (!photo.isEmpty())
         object.insert("photo_100", photo);
+    if (!screenName.isEmpty())
+        object.insert("screen_name", screenName);
     return object;
+}
+
+QByteArray get(const QByteArray &target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
 }
 
 bool writePrivateFile(const QString &path, const QByteArray &content, QFile::Permissions mode)
@@ -72,6 +79,11 @@ private slots:
     void multiStatus();
     void batchesByAThousand();
     void concurrentLookupsShareOneCall();
+    void resolveNames_data();
+    void resolveNames();
+    void unknownNames();
+    void resolvedUserIsCached();
+    void concurrentResolvesShareOneCall();
     void photos_data();
     void photos();
     void badUpstreamAnswers_data();
@@ -134,8 +146,8 @@ void TestLiveGateway::initTestCase()
     QVERIFY(TestAuthority::make(dir.path(), &authority));
     api = std::make_unique<ApiFixture>(authority, token);
     QVERIFY(api->start());
-    api->addUser(user(1, u"Pavel"_s, u"Durov"_s, 1, api->photoUrl("p1")));
-    api->addUser(user(2, u"Ёлка"_s, u"Ёжикова"_s, 0, api->photoUrl("p2")));
+    api->addUser(user(1, u"Pavel"_s, u"Durov"_s, 1, api->photoUrl("p1"), "durov"));
+    api->addUser(user(2, u"Ёлка"_s, u"Ёжикова"_s, 0, api->photoUrl("p2"), "Yolka.Ezhikova"));
     QJsonObject banned = user(3, u"Banned"_s, u"User"_s, 1, api->photoUrl("p1"));
     banned.insert("deactivated", "banned");
     api->addUser(banned);
@@ -151,7 +163,8 @@ void TestLiveGateway::initTestCase()
     api->addUser(user(10, u"Svg"_s, u"Photo"_s, 0, api->photoUrl("svg")));
     api->addUser(user(11, u"Typed"_s, u"Photo"_s, 0, api->photoUrl("typed")));
     for (int id = 20; id < 60; ++id)
-        api->addUser(user(id, u"Test"_s, u"User %1"_s.arg(id), id % 2, api->photoUrl("p1")));
+        api->addUser(user(id, u"Test"_s, u"User %1"_s.arg(id), id % 2, api->photoUrl("p1"),
+            u"test_user.%1"_s.arg(id)));
     api->addPhoto("p1", pngBytes, "image/png");
     api->addPhoto("p2", jpegBytes, "image/jpeg");
     api->addPhoto("html", "<html><body>not a picture</body></html>", "text/html");
@@ -278,6 +291,120 @@ void TestLiveGateway::concurrentLookupsShareOneCall()
             20000);
         answers[i] += socket.readAll();
         QCOMPARE(bodyOf(answers[i]), nameReply(u"Test User 40"_s, "offline", "40"));
+    }
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+}
+
+// Rows run in order: a name asked again, in any case, comes from the cache.
+void TestLiveGateway::resolveNames_data()
+{
+    QTest::addColumn<QByteArray>("query");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("name") << QByteArray("name=durov") << 200 << QByteArray("VK: Success\n1") << 1;
+    QTest::newRow("other case, cached")
+        << QByteArray("name=DuRoV") << 200 << QByteArray("VK: Success\n1") << 0;
+    QTest::newRow("spelt otherwise upstream")
+        << QByteArray("name=yolka.ezhikova") << 200 << QByteArray("VK: Success\n2") << 1;
+    // Upstream these would be read as IDs, or as a second entry of the list.
+    QTest::newRow("digits alone") << QByteArray("name=21") << 404 << QByteArray() << 0;
+    QTest::newRow("id and digits") << QByteArray("name=id21") << 400 << QByteArray() << 0;
+    QTest::newRow("ID and digits") << QByteArray("name=ID21") << 400 << QByteArray() << 0;
+    QTest::newRow("comma") << QByteArray("name=durov,21") << 400 << QByteArray() << 0;
+    QTest::newRow("encoded comma") << QByteArray("name=durov%2C21") << 400 << QByteArray() << 0;
+    QTest::newRow("ampersand") << QByteArray("name=durov%26v=1") << 400 << QByteArray() << 0;
+    QTest::newRow("no name") << QByteArray("id=1") << 400 << QByteArray() << 0;
+    QTest::newRow("empty") << QByteArray("name=") << 400 << QByteArray() << 0;
+    QTest::newRow("one character") << QByteArray("name=d") << 400 << QByteArray() << 0;
+    QTest::newRow("33 characters") << "name=" + QByteArray(33, 'd') << 400 << QByteArray() << 0;
+    QTest::newRow("1000 characters") << "name=" + QByteArray(1000, 'd') << 400 << QByteArray() << 0;
+    QTest::newRow("Cyrillic") << QByteArray("name=%D0%B4%D1%83%D1%80%D0%BE%D0%B2") << 400
+                              << QByteArray() << 0;
+    QTest::newRow("carriage return") << QByteArray("name=durov%0D") << 400 << QByteArray() << 0;
+    QTest::newRow("line feed") << QByteArray("name=du%0Arov") << 400 << QByteArray() << 0;
+    QTest::newRow("zero") << QByteArray("name=du%00rov") << 400 << QByteArray() << 0;
+    QTest::newRow("two segments") << QByteArray("name=durov/photos") << 400 << QByteArray() << 0;
+}
+
+void TestLiveGateway::resolveNames()
+{
+    QFETCH(QByteArray, query);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QFETCH(int, calls);
+
+    const int before = api->usersGetCalls();
+    const QByteArray response = rawExchange(services->infoPort(), get("/vkresolve.php?" + query));
+    QVERIFY2(response.startsWith("HTTP/1.1 " + QByteArray::number(status)),
+        response.left(200).constData());
+    QVERIFY(response.contains("windows-1251"));
+    if (status == 200) {
+        QCOMPARE(bodyOf(response), body);
+    } else {
+        // Nothing of a bad name comes back to break the reply's lines.
+        QVERIFY(!bodyOf(response).startsWith("VK: Success"));
+        QVERIFY(!bodyOf(response).contains('\r') && !bodyOf(response).contains('\0'));
+        QCOMPARE(bodyOf(response).count('\n'), 1);
+    }
+    QCOMPARE(api->usersGetCalls(), before + calls);
+    if (calls > 0)
+        QCOMPARE(api->calledIds().constLast(), QStringList { QString::fromLatin1(query.mid(5)) });
+}
+
+// The API refuses a lone unknown name with error 113, and leaves one out of a list.
+void TestLiveGateway::unknownNames()
+{
+    const int before = api->usersGetCalls();
+    HttpAnswer answer = info("/vkresolve.php?name=nobody.here");
+    QCOMPARE(answer.status, 404);
+    QVERIFY(!answer.body.startsWith("VK: Success"));
+    api->scriptAnswers({ ApiFixture::Answer { 200, R"({"response":[]})" } });
+    answer = info("/vkresolve.php?name=nobody.there");
+    QCOMPARE(answer.status, 404);
+    QVERIFY(!answer.body.startsWith("VK: Success"));
+    QCOMPARE(api->usersGetCalls(), before + 2);
+    // A well-formed answer without the name is kept as long as a state.
+    QCOMPARE(info("/vkresolve.php?name=Nobody.There").status, 404);
+    QCOMPARE(api->usersGetCalls(), before + 2);
+}
+
+// The call that resolves a name brings the user's name, state and photo address too.
+void TestLiveGateway::resolvedUserIsCached()
+{
+    const int before = api->usersGetCalls();
+    QCOMPARE(info("/vkresolve.php?name=test_user.41").body, QByteArray("VK: Success\n41"));
+    const HttpAnswer answer = info("/vkinfo.php?id=41");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, nameReply(u"Test User 41"_s, "online", "41"));
+    QCOMPARE(api->usersGetCalls(), before + 1);
+    QCOMPARE(api->calledIds().constLast(), QStringList { "test_user.41" });
+}
+
+void TestLiveGateway::concurrentResolvesShareOneCall()
+{
+    const int calls = api->usersGetCalls();
+    api->hold();
+    const QByteArray spellings[] = { "test_user.42", "TEST_USER.42", "Test_User.42" };
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    for (int i = 0; i < 30; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write(get("/vkresolve.php?name=" + spellings[i % 3]));
+        QVERIFY(socket->waitForBytesWritten(5000));
+        clients.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    api->release();
+    for (const std::unique_ptr<QTcpSocket> &socket : clients) {
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (answer += socket->readAll(), socket->state() == QAbstractSocket::UnconnectedState),
+            20000);
+        answer += socket->readAll();
+        QCOMPARE(bodyOf(answer), QByteArray("VK: Success\n42"));
     }
     QCOMPARE(api->usersGetCalls(), calls + 1);
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr long connectTimeoutMs = 10000;
 constexpr long totalTimeoutMs = 20000;
 constexpr char apiVersion[] = "5.199";
-constexpr char userFields[] = "online,photo_100";
+constexpr char userFields[] = "online,photo_100,screen_name";
 
 struct Sink {
     QByteArray *body;
@@ -56,7 +56,8 @@ ApiClient::Reply ApiClient::usersGet(const QStringList &ids) const
 {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> escaper(
         curl_easy_init(), curl_easy_cleanup);
-    // The IDs are digits, and their commas need no escaping.
+    // IDs are digits and screen names letters, digits, "_" and ".": none of them, nor the
+    // commas between, needs escaping.
     const QByteArray fields = "user_ids=" + ids.join(QLatin1Char(',')).toLatin1() + '&'
         + formField(escaper.get(), "fields", userFields) + '&'
         + formField(escaper.get(), "v", apiVersion) + '&'

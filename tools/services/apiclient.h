@@ -33,7 +33,8 @@ public:
 
     explicit ApiClient(Settings settings);
 
-    // users.get for up to 1,000 IDs, with the fields "online" and "photo_100".
+    // users.get for up to 1,000 IDs or screen names, with the fields "online", "photo_100" and
+    // "screen_name".
     Reply usersGet(const QStringList &ids) const;
     // A plain GET of an https:// address, for photos.
     Reply fetch(const QString &url, qsizetype maxBytes) const;

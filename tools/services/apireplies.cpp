@@ -22,11 +22,13 @@ std::optional<ApiReplies::User> readUser(const QJsonValue &value)
     const QJsonValue last = object.value(QLatin1String("last_name"));
     const QJsonValue online = object.value(QLatin1String("online"));
     const QJsonValue photo = object.value(QLatin1String("photo_100"));
+    const QJsonValue screenName = object.value(QLatin1String("screen_name"));
     const double number = id.toDouble(-1);
     if (!value.isObject() || !id.isDouble() || number < 1 || number > maxExactId
         || number != double(qint64(number)) || !first.isString() || !last.isString()
         || !(online.isUndefined() || online.isDouble())
-        || !(photo.isUndefined() || photo.isString()))
+        || !(photo.isUndefined() || photo.isString())
+        || !(screenName.isUndefined() || screenName.isString()))
         return std::nullopt;
     ApiReplies::User user;
     user.id = QString::number(qint64(number));
@@ -39,6 +41,7 @@ std::optional<ApiReplies::User> readUser(const QJsonValue &value)
     // A deactivated user keeps the name the API gives, and is never shown online.
     user.online = online.toInt() == 1 && !object.contains(QLatin1String("deactivated"));
     user.photoUrl = photo.toString();
+    user.screenName = screenName.toString();
     return user;
 }
 

@@ -18,6 +18,7 @@ struct User {
     QString name; // first and last name joined by a blank
     bool online = false;
     QString photoUrl;
+    QString screenName; // as the API spells it; empty when not given
 };
 
 struct UsersGet {
@@ -27,7 +28,8 @@ struct UsersGet {
     QList<User> users;
 };
 
-// users.get with the fields "online" and "photo_100". An answer of another shape, or with one
-// entry of another shape, is Malformed as a whole: half a list must not be taken for the list.
+// users.get with the fields "online", "photo_100" and "screen_name". An answer of another shape, or
+// with one entry of another shape, is Malformed as a whole: half a list must not be taken for the
+// list.
 UsersGet parseUsersGet(const QByteArray &json);
 } // namespace ApiReplies

@@ -43,8 +43,7 @@ QList<std::pair<int, QStringList>> readRecords(QIODevice *device)
 
 QString screenNameProblem(const QString &name, const QSet<QString> &seenNames)
 {
-    static const QRegularExpression idAddress(QStringLiteral("^id[0-9]+$"));
-    if (!DataFiles::isScreenName(name) || idAddress.match(name).hasMatch())
+    if (!DataFiles::isScreenName(name) || DataFiles::isIdAddress(name))
         return QStringLiteral("\"%1\" is not a screen name").arg(name);
     if (seenNames.contains(name.toLower()))
         return QStringLiteral("the screen name %1 is listed twice").arg(name);
@@ -96,6 +95,13 @@ bool DataFiles::isScreenName(const QString &text)
 {
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.]{2,32}$"));
     return name.match(text).hasMatch();
+}
+
+bool DataFiles::isIdAddress(const QString &text)
+{
+    static const QRegularExpression idAddress(
+        QStringLiteral("^id[0-9]+$"), QRegularExpression::CaseInsensitiveOption);
+    return idAddress.match(text).hasMatch();
 }
 
 std::optional<QList<ServiceUser>> DataFiles::readUsers(QIODevice *device, QString *error)

@@ -38,6 +38,8 @@ struct ServiceAccount {
 // Blank lines and lines starting with "#" are skipped in both.
 namespace DataFiles {
 bool isScreenName(const QString &text);
+// "id" + digits, in any case: the address of the user with that ID, never a screen name.
+bool isIdAddress(const QString &text);
 std::optional<QList<ServiceUser>> readUsers(QIODevice *device, QString *error);
 std::optional<QList<ServiceAccount>> readAccounts(QIODevice *device, QString *error);
 } // namespace DataFiles

@@ -35,7 +35,12 @@ QByteArray InfoReplies::noSuchUser(const QString &id)
 
 QByteArray InfoReplies::resolvedName(const ServiceUser &user)
 {
-    return QByteArray(marker) + '\n' + user.id.toLatin1();
+    return resolvedName(user.id);
+}
+
+QByteArray InfoReplies::resolvedName(const QString &id)
+{
+    return QByteArray(marker) + '\n' + id.toLatin1();
 }
 
 QByteArray InfoReplies::noSuchName(const QString &name)

@@ -22,6 +22,7 @@ QByteArray userInfo(const QString &name, bool online, const QString &avatarAddre
 QByteArray noSuchUser(const QString &id);
 // Marker, then the ID of the user a screen name belongs to.
 QByteArray resolvedName(const ServiceUser &user);
+QByteArray resolvedName(const QString &id);
 // Without the marker, as noSuchUser.
 QByteArray noSuchName(const QString &name);
 // Marker, then "ID=word" per requested ID in the order asked; unknown IDs are "unknown".

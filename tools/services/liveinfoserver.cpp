@@ -57,7 +57,7 @@ void userInfo(LiveUsers &users, const QString &infoAuthority, const httplib::Req
         return badRequest(res, "unknown q");
     const QString canonical = LiveUsers::canonicalId(id);
     const Answer answer = canonical.isEmpty()
-        ? Answer { Answer::Kind::Unknown, {}, false, {} }
+        ? Answer { Answer::Kind::Unknown, {}, false, {}, {} }
         : users.lookup({ canonical }, LiveUsers::Need::State).value(canonical);
     if (answer.kind == Answer::Kind::Unavailable)
         return unavailable(res);
@@ -67,6 +67,20 @@ void userInfo(LiveUsers &users, const QString &infoAuthority, const httplib::Req
         ? QString()
         : QStringLiteral("http://%1/ava/%2").arg(infoAuthority, canonical);
     textReply(res, 200, InfoReplies::userInfo(answer.name, answer.online, avatar));
+}
+
+void resolveName(LiveUsers &users, const httplib::Request &req, httplib::Response &res)
+{
+    // Checked before anything is sent: the name goes upstream in a list separated by commas.
+    const QString name = HttpSupport::param(req, "name");
+    if (!DataFiles::isScreenName(name) || DataFiles::isIdAddress(name))
+        return badRequest(res, "name must be a screen name");
+    const Answer answer = users.resolve(name);
+    if (answer.kind == Answer::Kind::Unavailable)
+        return unavailable(res);
+    if (answer.kind == Answer::Kind::Unknown)
+        return textReply(res, 404, InfoReplies::noSuchName(name));
+    textReply(res, 200, InfoReplies::resolvedName(answer.id));
 }
 
 void multiStatus(LiveUsers &users, const QString &idList, httplib::Response &res)
@@ -87,7 +101,8 @@ void multiStatus(LiveUsers &users, const QString &idList, httplib::Response &res
     const QHash<QString, Answer> answers = users.lookup(wanted, LiveUsers::Need::State);
     QList<std::pair<QString, QString>> states;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        const Answer answer = answers.value(canonical[i], { Answer::Kind::Unknown, {}, false, {} });
+        const Answer answer
+            = answers.value(canonical[i], { Answer::Kind::Unknown, {}, false, {}, {} });
         // A state the API did not give is not guessed: the whole reply goes without the marker.
         if (answer.kind == Answer::Kind::Unavailable)
             return unavailable(res);
@@ -109,6 +124,9 @@ void LiveInfoServer::install(httplib::Server &server, LiveUsers &users, const Se
         });
     server.Get(R"(/ava/(\d{1,64}))", [&users](const httplib::Request &req, httplib::Response &res) {
         sendPhoto(users, QString::fromStdString(req.matches[1]), res);
+    });
+    server.Get("/vkresolve.php", [&users](const httplib::Request &req, httplib::Response &res) {
+        resolveName(users, req, res);
     });
     server.Get("/vkmulti.php", [&users](const httplib::Request &req, httplib::Response &res) {
         multiStatus(users, HttpSupport::param(req, "idlist"), res);

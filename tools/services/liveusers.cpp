@@ -5,6 +5,7 @@
 
 #include "apireplies.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 #include <utility>
@@ -22,6 +23,13 @@ Answer answerOf(Answer::Kind kind)
     Answer answer;
     answer.kind = kind;
     return answer;
+}
+
+// IDs are digits; screen names never are, so the two share one queue and one table of waits.
+bool isIdKey(const QString &key)
+{
+    return !key.isEmpty()
+        && std::all_of(key.cbegin(), key.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void complain(const QString &line)
@@ -103,9 +111,32 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
     return answers;
 }
 
+Answer LiveUsers::resolve(const QString &screenName)
+{
+    const QString key = screenName.toLower();
+    // Digits alone would be read upstream as an ID, and no screen name is digits alone.
+    if (isIdKey(key))
+        return answerOf(Answer::Kind::Unknown);
+    return lookup({ key }, Need::State).value(key);
+}
+
 std::optional<Answer> LiveUsers::freshAnswer(
     const QString &id, Need need, Clock::time_point now) const
 {
+    if (!isIdKey(id)) {
+        const auto name = m_names.constFind(id);
+        if (name == m_names.cend())
+            return std::nullopt;
+        const Clock::duration age = now - name->fetchedAt;
+        if (name->id.isEmpty())
+            return age < m_settings.stateLifetime ? std::optional(answerOf(Answer::Kind::Unknown))
+                                                  : std::nullopt;
+        if (age >= m_settings.nameLifetime)
+            return std::nullopt;
+        Answer found = answerOf(Answer::Kind::Found);
+        found.id = name->id;
+        return found;
+    }
     const auto entry = m_cache.constFind(id);
     if (entry == m_cache.cend())
         return std::nullopt;
@@ -129,7 +160,40 @@ void LiveUsers::sendCalls()
         }
         m_limiter.waitTurn();
         const QStringList batch = takeBatch();
-        finish(batch, callApi(batch));
+        const Outcome outcome = callApi(batch);
+        if (outcome.askApart)
+            sendApart(batch);
+        else
+            finish(batch, outcome);
+    }
+}
+
+// The IDs together and each name alone, so that an unknown name costs nobody else an answer.
+void LiveUsers::sendApart(const QStringList &keys)
+{
+    QList<QStringList> parts { {} };
+    for (const QString &key : keys) {
+        if (isIdKey(key))
+            parts.first().append(key);
+        else
+            parts.append({ key });
+    }
+    if (parts.first().isEmpty())
+        parts.removeFirst();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        bool stopping = false;
+        {
+            std::lock_guard lock(m_mutex);
+            stopping = m_stopping;
+        }
+        if (stopping || m_tokenRejected) {
+            // Left unanswered by the API: the waiting lookups hear so at once.
+            for (const QStringList &part : parts.mid(i))
+                finish(part, {});
+            return;
+        }
+        m_limiter.waitTurn();
+        finish(parts[i], callApi(parts[i]));
     }
 }
 
@@ -166,18 +230,37 @@ LiveUsers::Outcome LiveUsers::interpret(
         const ApiReplies::UsersGet parsed = ApiReplies::parseUsersGet(reply.body);
         using Kind = ApiReplies::UsersGet::Kind;
         if (parsed.kind == Kind::Users) {
+            QStringList names;
+            std::copy_if(ids.cbegin(), ids.cend(), std::back_inserter(names),
+                [](const QString &key) { return !isIdKey(key); });
+            QList<Answer> unclaimed;
             for (const ApiReplies::User &user : parsed.users) {
-                if (ids.contains(user.id))
-                    outcome.answers.insert(
-                        user.id, { Answer::Kind::Found, user.name, user.online, user.photoUrl });
+                const Answer found { Answer::Kind::Found, user.name, user.online, user.photoUrl,
+                    user.id };
+                // Every user given is cached, those asked for by name too.
+                outcome.answers.insert(user.id, found);
+                const QString name = user.screenName.toLower();
+                if (names.contains(name) && !outcome.answers.contains(name))
+                    outcome.answers.insert(name, found);
+                else if (!ids.contains(user.id))
+                    unclaimed.append(found);
             }
-            // An ID left out of a well-formed answer is one the network does not have.
+            // A name the API spells otherwise (an older one, say): when one name and one user
+            // are left, the user is that name's.
+            names.removeIf(
+                [&outcome](const QString &name) { return outcome.answers.contains(name); });
+            if (names.size() == 1 && unclaimed.size() == 1)
+                outcome.answers.insert(names.first(), unclaimed.first());
+            // An ID or name left out of a well-formed answer is one the network does not have.
             fallback = Answer::Kind::Unknown;
             outcome.cacheable = true;
         } else if (parsed.kind == Kind::Malformed) {
             complain(QStringLiteral("users.get gave an answer that cannot be read"));
         } else if (parsed.errorCode == ApiReplies::errorInvalidUserId) {
             fallback = Answer::Kind::Unknown;
+            outcome.askApart = ids.size() > 1
+                && std::any_of(
+                    ids.cbegin(), ids.cend(), [](const QString &key) { return !isIdKey(key); });
         } else if (parsed.errorCode == ApiReplies::errorTooManyPerSecond) {
             *retry = true;
         } else if (parsed.errorCode == ApiReplies::errorAuthorization) {
@@ -203,12 +286,23 @@ void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
         const Clock::time_point now = Clock::now();
         if (outcome.cacheable && m_cache.size() > maxCachedUsers)
             m_cache.clear();
+        if (outcome.cacheable && m_names.size() > maxCachedUsers)
+            m_names.clear();
+        if (outcome.cacheable) {
+            for (auto given = outcome.answers.cbegin(); given != outcome.answers.cend(); ++given) {
+                if (isIdKey(given.key()))
+                    m_cache.insert(given.key(), { given.value(), now });
+            }
+        }
         // After a rejected token nothing more is sent: the queue is answered at once.
         const QStringList answered = m_tokenRejected ? ids + std::exchange(m_queue, {}) : ids;
         for (const QString &id : answered) {
             const Answer answer = outcome.answers.value(id, answerOf(Answer::Kind::Unavailable));
-            if (outcome.cacheable)
+            if (outcome.cacheable && isIdKey(id))
                 m_cache.insert(id, { answer, now });
+            else if (outcome.cacheable)
+                m_names.insert(
+                    id, { answer.kind == Answer::Kind::Found ? answer.id : QString(), now });
             if (const std::shared_ptr<Pending> pending = m_pending.take(id)) {
                 pending->answer = answer;
                 pending->done = true;

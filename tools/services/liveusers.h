@@ -18,9 +18,10 @@
 #include <optional>
 #include <thread>
 
-// The users as the official API gives them, shared by all server threads. IDs that are neither
-// cached nor on their way join one queue; a single sender takes up to 1,000 of them per call
-// when its turn comes, so concurrent lookups, of one user or of many, share calls.
+// The users as the official API gives them, shared by all server threads. IDs and screen names
+// that are neither cached nor on their way join one queue; a single sender takes up to 1,000 of
+// them per call when its turn comes, so concurrent lookups, of one user or of many, by ID or by
+// name, share calls.
 class LiveUsers final {
 public:
     using Clock = std::chrono::steady_clock;
@@ -40,6 +41,7 @@ public:
         QString name;
         bool online = false;
         QString photoUrl;
+        QString id; // the user's ID, for an answer to a screen name
     };
 
     // Found and fresh enough for a name reply or a multi-status line, or for a photo.
@@ -61,6 +63,10 @@ public:
 
     // Answers keyed by canonical ID; IDs must be canonical.
     QHash<QString, Answer> lookup(const QStringList &ids, Need need);
+    // The user with this screen name (compared without regard to case), looked up by users.get
+    // like any user, so the same call caches the user's name, state and photo under the ID.
+    // The name must be screen-name shaped and not "id" + digits.
+    Answer resolve(const QString &screenName);
     // The picture at the photo address the API gave for the user, or nullopt.
     std::optional<Photo> photo(const QString &id);
 
@@ -73,13 +79,21 @@ private:
         Answer answer;
         Clock::time_point fetchedAt;
     };
+    struct NameEntry {
+        QString id; // empty: the API has no user with the name
+        Clock::time_point fetchedAt;
+    };
     struct Outcome {
+        // By the keys asked for, and by the ID of every user the API gave.
         QHash<QString, Answer> answers;
         bool cacheable = false;
+        // The API refused the whole call as naming no user, which one unknown name may cause.
+        bool askApart = false;
     };
 
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
     void sendCalls();
+    void sendApart(const QStringList &keys);
     QStringList takeBatch();
     Outcome callApi(const QStringList &ids);
     Outcome interpret(const QStringList &ids, const ApiClient::Reply &reply, bool *retry);
@@ -95,7 +109,10 @@ private:
     std::condition_variable m_queued;
     std::condition_variable m_answered;
     QHash<QString, Entry> m_cache;
-    // Every ID waiting for a call or in one, and the order in which they are sent.
+    // Screen names in lower case, and the IDs they belong to.
+    QHash<QString, NameEntry> m_names;
+    // Every key (an ID, or a screen name in lower case) waiting for a call or in one, and the
+    // order in which they are sent.
     QHash<QString, std::shared_ptr<Pending>> m_pending;
     QStringList m_queue;
     bool m_stopping = false;

@@ -76,7 +76,7 @@ void liveSearch(const ServiceState &state, const QString &id, httplib::Response 
     using Answer = LiveUsers::Answer;
     const QString canonical = LiveUsers::canonicalId(id);
     const Answer answer = canonical.isEmpty()
-        ? Answer { Answer::Kind::Unknown, {}, false, {} }
+        ? Answer { Answer::Kind::Unknown, {}, false, {}, {} }
         : state.live->lookup({ canonical }, LiveUsers::Need::State).value(canonical);
     if (answer.kind == Answer::Kind::Unavailable)
         return sendError(res, 503, QStringLiteral("The network's API did not answer."));
