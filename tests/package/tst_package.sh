@@ -62,8 +62,16 @@ for file in share/quorvel/translations/quorvel_en.qm share/quorvel/translations/
     share/doc/quorvel/copyright lib/systemd/user/quorvel-services.service; do
     [ -f "$root/usr/$file" ] || fail "usr/$file is missing"
 done
-grep -qx 'ExecStart=/usr/bin/quorvel-services --live --token-file %h/.config/quorvel/api-token --data /usr/share/quorvel/services' "$unit" \
-    || fail "the unit does not start the live gateway: $(grep ExecStart "$unit")"
+grep -qx 'ExecStart=/usr/bin/quorvel-services --live --token-file %h/.config/quorvel/api-token --data %h/.local/share/quorvel/gateway' "$unit" \
+    || fail "the unit does not start the live gateway: $(grep ExecStart= "$unit")"
+# The unit's first step as systemd runs it for a user: the gateway's folder, without plain-text logins.
+prepare="$(sed -n 's/^ExecStartPre=//p' "$unit" | sed "s#%h#$work/unithome#g; s#/usr/share/quorvel#$root/usr/share/quorvel#g")"
+mkdir -p "$work/unithome"
+eval "$prepare" || fail "the unit's preparing step failed: $prepare"
+gateway="$work/unithome/.local/share/quorvel/gateway"
+[ -f "$gateway/links.txt" ] && [ -f "$gateway/help/index.html" ] || fail "the gateway folder lacks its data"
+[ ! -s "$gateway/accounts.txt" ] && [ "$(stat -c %a "$gateway/accounts.txt")" = 600 ] \
+    || fail "the gateway folder's logins are not empty and private"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
 desktop-file-validate "$root/usr/share/applications/org.nadrix.Quorvel.desktop" || fail "menu entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.nadrix.Quorvel.metainfo.xml" \
