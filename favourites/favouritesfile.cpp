@@ -183,34 +183,42 @@ private:
         return true;
     }
 
-    // One PNG image, signature through IEND, as the bytes stand in the file. Chunks are
-    // walked by their lengths; a type that is not four letters means the walk has left
-    // the picture, and what follows cannot be trusted.
+    // One PNG image, signature through IEND, as the bytes stand in the file.
     QByteArray readPngBytes()
     {
         kept = pos;
-        QByteArray png;
+        const bool whole = walkPng(bufferAt + pos, true);
+        const QByteArray png = whole ? buffer.mid(kept, pos - kept) : QByteArray();
+        kept = -1;
+        return png;
+    }
+
+    // Walks one PNG from its signature through IEND by its chunks' lengths; true when IEND
+    // was passed whole. A type that is not four letters means the walk has left the picture,
+    // and what follows cannot be trusted. Kept bytes stay in the buffer; otherwise a file's
+    // chunk data is skipped, not read.
+    bool walkPng(qint64 begin, bool keepBytes)
+    {
         take(8);
         while (!damaged) {
             if (!take(8))
                 break;
             const quint32 length = qFromBigEndian<quint32>(at(pos - 8));
             const QByteArrayView type(at(pos - 4), 4);
-            if (!isPngChunkType(type) || qint64(length) + 4 + (pos - kept) > maxPictureBytes) {
+            const qint64 end = bufferAt + pos + qint64(length) + 4;
+            if (!isPngChunkType(type) || end - begin > maxPictureBytes) {
                 damaged = true;
                 break;
             }
             // The view goes stale once the buffer moves on.
             const bool last = type == "IEND";
-            if (!take(qint64(length) + 4))
+            const qint64 rest = qint64(length) + 4;
+            if (!(keepBytes ? take(rest) : skip(rest)))
                 break;
-            if (last) {
-                png = buffer.mid(kept, pos - kept);
-                break;
-            }
+            if (last)
+                return true;
         }
-        kept = -1;
-        return png;
+        return false;
     }
 
     // Reads at a position of the reader's own; from other devices, where they stand.
@@ -229,29 +237,14 @@ private:
         return device->read(data, count);
     }
 
-    // The same walk over a file, keeping only where the picture is. The chunks' data is
-    // not read here: a picture whose bytes are no longer whole later reads as none.
+    // The walk over a file, keeping only where the picture is. A picture whose bytes are
+    // no longer whole later reads as none.
     Avatar placePng()
     {
         const qint64 begin = bufferAt + pos;
-        take(8);
-        while (!damaged) {
-            if (!take(8))
-                break;
-            const quint32 length = qFromBigEndian<quint32>(at(pos - 8));
-            const QByteArrayView type(at(pos - 4), 4);
-            const qint64 end = bufferAt + pos + qint64(length) + 4;
-            if (!isPngChunkType(type) || end - begin > maxPictureBytes) {
-                damaged = true;
-                break;
-            }
-            const bool last = type == "IEND";
-            if (!skip(qint64(length) + 4))
-                break;
-            if (last)
-                return Avatar::fromFile(source, begin, end - begin);
-        }
-        return {};
+        if (!walkPng(begin, false))
+            return {};
+        return Avatar::fromFile(source, begin, bufferAt + pos - begin);
     }
 
     // Some other format: the image reader takes what it recognises, and the file goes on
@@ -388,11 +381,11 @@ bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
     return false;
 }
 
-QString chooseWorkingListFolder(const QString &programFolder)
+QString chooseWorkingListFolder(const QString &programFolder, bool installed)
 {
     // Trying is the one test that holds for every kind of permission and a read-only mount.
     QTemporaryFile probe(QDir(programFolder).filePath(QStringLiteral("quorvel-XXXXXX")));
-    if (probe.open())
+    if (!installed && probe.open())
         return programFolder;
     const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QDir().mkpath(data);

@@ -45,5 +45,6 @@ bool saveFavouritesFile(const QString &fileName, const QStringList &ids,
     QString *error = nullptr);
 
 // Where the working list lives: in the program's folder where that takes new files
-// (portable use), else in the user's data folder, made when missing.
-QString chooseWorkingListFolder(const QString &programFolder);
+// (portable use), else in the user's data folder, made when missing. An installed
+// program's list is always the user's, even where its folder takes files (root).
+QString chooseWorkingListFolder(const QString &programFolder, bool installed = false);

@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTreeWidget>
 
 namespace {
@@ -35,12 +34,7 @@ QString quorvel::workingListPath()
     // Chosen once, so that the exit save goes where the list was read from.
     static const QString folder = [] {
         const QString program = QCoreApplication::applicationDirPath();
-        if (!isInstalledProgram(program))
-            return chooseWorkingListFolder(program);
-        // Installed, the list is the user's even where the program's folder takes files (root).
-        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(data);
-        return data;
+        return chooseWorkingListFolder(program, isInstalledProgram(program));
     }();
     return QDir(folder).filePath(workingListFile);
 }
