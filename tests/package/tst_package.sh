@@ -88,6 +88,8 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/nadrix" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Names from the info server: the own login needs an account on the social network.
 printf '[General]\nownlogin=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
+# xvfb-run can hand over before its server takes clients.
+await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
 trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
 tray=$!
 await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
