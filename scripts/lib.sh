@@ -29,7 +29,7 @@ build_packages=(cmake make g++ qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-to
                 openssl ca-certificates pkgconf qt6-translations-l10n
                 desktop-file-utils appstream)
 # Making the Debian package, checking it and running it under Xvfb.
-package_packages=(dpkg-dev file lintian xvfb xauth trayer xdotool xclip)
+package_packages=(dpkg-dev file lintian xvfb xauth trayer xdotool xclip systemd curl iproute2)
 build="${BUILD_DIR:-$root/build}"
 
 # configure BUILD_DIR: RelWithDebInfo, tests on; a tree configured before keeps its choices.
