@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Copyright (C) 2026 nadrix
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Live data end to end, as a user meets it: the real program under Xvfb with a tray, the real
+# `quorvel-services --live`, and the official API played by a TLS fixture that knows user 1
+# with a Cyrillic name and a JPEG photo. Copy the user's link, add the user to the favourites,
+# quit: the list file holds the live name and the photo, turned into a PNG.
+# Usage: tst_live_e2e.sh BUILD_DIR SOURCE_DIR INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
+set -euo pipefail
+build="$1" source="$2" info_port="$3" social_port="$4"
+
+for tool in xvfb-run xauth trayer xdotool xclip python3; do
+    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+done
+if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
+    unset QT_QPA_PLATFORM
+    QUORVEL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+cleanup() {
+    local pid
+    for pid in ${program:-} ${services:-} ${fixture:-} ${tray:-}; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
+    exit 1
+}
+# Polls a condition for up to ten seconds.
+await() {
+    for _ in $(seq 100); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+export XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME/nadrix" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+"$build/bin/e2e_live_fixture" "$work" >"$work/fixture.log" 2>&1 &
+fixture=$!
+await 'grep -q "^fixture " "$work/fixture.log" || ! kill -0 $fixture' || true
+read -r _ api_base ca_file token_file < <(grep "^fixture " "$work/fixture.log") || fail "the API fixture did not start"
+
+"$build/bin/quorvel-services" --live --token-file "$token_file" --api-base "$api_base" \
+    --ca-file "$ca_file" --data "$source/tools/services/data" \
+    --info-port "$info_port" --social-port "$social_port" >"$work/services.log" 2>&1 &
+services=$!
+await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
+grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+
+# The program from a folder of its own: a program that is not installed keeps its working list
+# beside itself.
+mkdir "$work/bin"
+cp "$build/bin/quorvel" "$build"/bin/quorvel_*.qm "$work/bin/"
+# Names from the info server: live mode has no account for the own login yet.
+printf '[General]\nownlogin=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
+await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
+trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
+tray=$!
+await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
+
+(cd "$HOME" && exec "$work/bin/quorvel") >"$work/program.log" 2>&1 &
+program=$!
+await 'main=$(xdotool search --onlyvisible --name "^Quorvel v" 2>/dev/null | head -n 1); [ -n "$main" ]' \
+    || fail "the program's window did not show"
+
+# Focus off the ID field, then copy the user's link as a user would.
+xdotool mousemove --window "$main" 150 300 click 1
+echo "https://vk.com/id1" | xclip -selection clipboard
+await 'grep -q "GET /vkinfo.php?id=1 200" "$work/services.log"' || fail "no lookup of the copied user"
+await 'grep -q "GET /vkinfo.php?id=1&q=ava&imgurl=http://127.0.0.1:$info_port/ava/1 200" "$work/services.log"' \
+    || fail "the program did not fetch the user's photo"
+# The add button, then the tray's way out.
+xdotool mousemove --window "$main" 247 56 click 1
+sleep 0.5
+# QUORVEL_SHOT=FILE.png keeps a screenshot of the screen at this point, to look at.
+if [ -n "${QUORVEL_SHOT:-}" ] && command -v import >/dev/null; then
+    import -window root "$QUORVEL_SHOT"
+fi
+kill -TERM "$program"
+await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
+wait "$program" || fail "the program ended with status $?"
+program=""
+
+list="$work/bin/quorvel.qvl"
+[ -s "$list" ] || fail "no working list beside the program"
+python3 - "$list" <<'EOF' || fail "the list does not hold the live user"
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+name = "Павел Дуров".encode("utf-16-be")
+assert name in data, "no live name"
+start = data.find(b"\x89PNG\r\n\x1a\n")
+assert start > 0, "no PNG picture"
+end = data.find(b"IEND", start)
+assert end > 0, "the PNG is not whole"
+width, height = struct.unpack(">II", data[start + 16:start + 24])
+assert (width, height) == (100, 134), f"picture of {width}x{height}"
+assert b"\xff\xd8\xff" not in data, "the JPEG was stored as it came"
+EOF
+echo "PASS: live name and photo (as PNG) in $list"
