@@ -5,12 +5,14 @@
 #include "httpprobe.h"
 #include "testsupport/servicesprocess.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +86,7 @@ private slots:
     void unknownNames();
     void resolvedUserIsCached();
     void concurrentResolvesShareOneCall();
+    void batchRefusedForOneNameIsAskedApart();
     void photos_data();
     void photos();
     void badUpstreamAnswers_data();
@@ -407,6 +410,50 @@ void TestLiveGateway::concurrentResolvesShareOneCall()
         QCOMPARE(bodyOf(answer), QByteArray("VK: Success\n42"));
     }
     QCOMPARE(api->usersGetCalls(), calls + 1);
+}
+
+// The API may refuse a whole call with error 113 for one name it does not know. The IDs and
+// names that shared the call are then asked again apart, so each still gets its own answer.
+void TestLiveGateway::batchRefusedForOneNameIsAskedApart()
+{
+    const int calls = api->usersGetCalls();
+    api->hold();
+    const auto send = [this](const QByteArray &target) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        socket->waitForConnected(5000);
+        socket->write(get(target));
+        socket->waitForBytesWritten(5000);
+        return socket;
+    };
+    // The first lookup holds the sender, so the next three queue up for one call.
+    const auto first = send("/vkinfo.php?id=35");
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    api->scriptAnswers(
+        { ApiFixture::Answer { 200, R"({"response":[]})" }, ApiFixture::apiError(113) });
+    const std::unique_ptr<QTcpSocket> queued[] = { send("/vkinfo.php?id=36"),
+        send("/vkresolve.php?name=test_user.37"), send("/vkresolve.php?name=nobody.in.batch") };
+    // Nothing outside shows when the gateway has read them; they are on loopback, so this is ample.
+    QTest::qWait(500);
+    api->release();
+    const auto answerOf = [](QTcpSocket *socket) {
+        QByteArray answer;
+        QDeadlineTimer deadline(20000);
+        while (socket->state() != QAbstractSocket::UnconnectedState && !deadline.hasExpired()) {
+            socket->waitForReadyRead(100);
+            answer += socket->readAll();
+        }
+        return answer + socket->readAll();
+    };
+    QVERIFY(answerOf(first.get()).startsWith("HTTP/1.1 404"));
+    QCOMPARE(bodyOf(answerOf(queued[0].get())), nameReply(u"Test User 36"_s, "offline", "36"));
+    QCOMPARE(bodyOf(answerOf(queued[1].get())), QByteArray("VK: Success\n37"));
+    QVERIFY(answerOf(queued[2].get()).startsWith("HTTP/1.1 404"));
+    const QList<QStringList> called = api->calledIds().mid(calls);
+    QCOMPARE(called.size(), 5);
+    QCOMPARE(called[1].size(), 3);
+    QCOMPARE(QSet<QStringList>(called.begin() + 2, called.end()),
+        (QSet<QStringList> { { "36" }, { "test_user.37" }, { "nobody.in.batch" } }));
 }
 
 void TestLiveGateway::photos_data()
