@@ -50,6 +50,8 @@ QByteArray pictureType(const QByteArray &contentType)
 
 } // namespace
 
+thread_local bool LiveUsers::s_noWait = false;
+
 LiveUsers::LiveUsers(const ApiClient &api, Settings settings)
     : m_api(api)
     , m_settings(settings)
@@ -103,6 +105,8 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
     if (waits.isEmpty())
         return answers;
     m_queued.notify_one();
+    if (s_noWait)
+        throw WouldWait {};
     const Clock::time_point deadline = now + m_settings.maxWait;
     for (const auto &[id, pending] : waits) {
         if (m_answered.wait_until(lock, deadline, [&pending] { return pending->done; }))
@@ -324,6 +328,8 @@ std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)
         if (cached != m_photos.cend() && Clock::now() - cached->second < m_settings.nameLifetime)
             return cached->first;
     }
+    if (s_noWait)
+        throw WouldWait {};
     return fetchPhoto(answer.photoUrl);
 }
 
