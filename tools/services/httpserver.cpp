@@ -156,10 +156,11 @@ private:
             status = 413;
         else if (ec == http::error::header_limit)
             // A request line the limit cannot hold is an address too long; otherwise the fields.
-            status = requestLineComplete() ? 400 : 414;
+            // The parser fills in the target once it has the whole request line.
+            status = m_parser->get().target().empty() ? 414 : 400;
         HttpSupport::Request request;
         request.remoteAddress = m_remote;
-        if (m_parser && m_parser->is_header_done()) {
+        if (m_parser) {
             request.method = std::string(m_parser->get().method_string());
             request.target = std::string(m_parser->get().target());
         }
@@ -167,13 +168,6 @@ private:
         response.status = status;
         m_keepAlive = false;
         send(request, std::move(response), false);
-    }
-
-    bool requestLineComplete() const
-    {
-        const auto data = m_buffer.data();
-        const std::string_view bytes(static_cast<const char *>(data.data()), data.size());
-        return bytes.find("\r\n") != std::string_view::npos;
     }
 
     void onRequest()
