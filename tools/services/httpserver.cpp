@@ -8,9 +8,10 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
 
 #include <atomic>
@@ -31,8 +32,11 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int listenBacklog = 4096;
+constexpr int maxAcceptBurst = 256;
 constexpr auto writeTimeout = std::chrono::seconds(10);
 constexpr auto lingerTimeout = std::chrono::seconds(2);
+// Longer than any handler may wait on the API.
+constexpr auto handlerTimeout = std::chrono::seconds(60);
 constexpr std::size_t maxDrained = 1024 * 1024;
 // A connection whose buffers grew past this gives the memory back to the system when it ends.
 constexpr std::size_t trimThreshold = 256 * 1024;
@@ -75,21 +79,25 @@ struct HttpEngineState {
     }
 
     void accept(Listener &listener);
+    void serve(Listener &listener, tcp::socket socket);
+    asio::io_context &nextIoContext();
 };
 
 namespace {
 
-// One client connection: reads requests one after the other, answers each, and keeps to its
-// deadlines. Lives as long as an operation of its own is pending.
+// One client connection: reads requests one after the other and answers each. Its one timer
+// enforces the connection's current deadline; moving a deadline later costs nothing, the timer
+// just waits again when it fires early. Lives as long as an operation of its own is pending.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     Connection(tcp::socket socket, const Listener &listener, HttpEngineState &engine)
-        : m_stream(std::move(socket))
+        : m_socket(std::move(socket))
+        , m_timer(m_socket.get_executor())
         , m_listener(listener)
         , m_engine(engine)
     {
         boost::system::error_code ignored;
-        m_remote = m_stream.socket().remote_endpoint(ignored).address().to_string(ignored);
+        m_remote = m_socket.remote_endpoint(ignored).address().to_string(ignored);
     }
 
     ~Connection()
@@ -98,34 +106,45 @@ public:
             trimMemory();
     }
 
-    void start() { readHeader(Clock::now()); }
+    void start()
+    {
+        m_deadline = Clock::now() + m_engine.settings.headerTimeout;
+        watch();
+        readHeader();
+    }
+
+    auto executor() { return m_socket.get_executor(); }
 
 private:
     using Parser = http::request_parser<http::string_body>;
 
-    // The next request on a kept-alive connection: its first bytes within the idle time, then
-    // the rest of the header within the header time.
-    void awaitNext()
+    void setDeadline(Clock::time_point deadline)
     {
-        if (m_buffer.size() > 0)
-            return readHeader(Clock::now());
-        m_stream.expires_after(m_engine.settings.idleTimeout);
-        m_stream.async_read_some(m_buffer.prepare(1024),
-            [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                if (ec)
-                    return self->close();
-                self->m_buffer.commit(bytes);
-                self->readHeader(Clock::now());
-            });
+        m_deadline = deadline;
+        if (deadline < m_timer.expiry())
+            watch();
     }
 
-    void readHeader(Clock::time_point start)
+    void watch()
+    {
+        m_timer.expires_at(m_deadline);
+        m_timer.async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (ec == asio::error::operation_aborted || !self->m_socket.is_open())
+                return;
+            if (Clock::now() >= self->m_deadline)
+                return self->close();
+            self->watch();
+        });
+    }
+
+    // A request's whole header must arrive within the header time of the connection's start
+    // or of the previous answer, so an idle or a dribbling client is dropped alike.
+    void readHeader()
     {
         m_parser.emplace();
         m_parser->header_limit(HttpEngine::headerLimit);
         m_parser->body_limit(HttpEngine::bodyLimit);
-        m_stream.expires_at(start + m_engine.settings.headerTimeout);
-        http::async_read_header(m_stream, m_buffer, *m_parser,
+        http::async_read_header(m_socket, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
 
@@ -135,8 +154,8 @@ private:
             return refuse(ec);
         if (m_parser->is_done())
             return onRequest();
-        m_stream.expires_after(m_engine.settings.headerTimeout);
-        http::async_read(m_stream, m_buffer, *m_parser,
+        setDeadline(Clock::now() + m_engine.settings.headerTimeout);
+        http::async_read(m_socket, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec)
                     return self->refuse(ec);
@@ -148,9 +167,9 @@ private:
     void refuse(beast::error_code ec)
     {
         int status = 400;
-        if (ec == http::error::end_of_stream || ec == beast::error::timeout
-            || ec == asio::error::connection_reset || ec == asio::error::eof
-            || ec == http::error::partial_message || ec == asio::error::operation_aborted)
+        if (ec == http::error::end_of_stream || ec == asio::error::connection_reset
+            || ec == asio::error::eof || ec == http::error::partial_message
+            || ec == asio::error::operation_aborted)
             return close();
         if (ec == http::error::body_limit)
             status = 413;
@@ -213,11 +232,12 @@ private:
             return send(*request, std::move(response), head);
         // The handler has to wait: a worker runs it and hands the answer back to this
         // connection's own thread.
+        m_deadline = Clock::now() + handlerTimeout;
         asio::post(m_engine.workers, [self = shared_from_this(), handler, request, head] {
             HttpSupport::Response response;
             self->runGuarded(*handler, *request, response, false);
-            asio::post(self->m_stream.get_executor(),
-                [self, request, head, response = std::move(response)]() mutable {
+            asio::post(
+                self->executor(), [self, request, head, response = std::move(response)]() mutable {
                     self->send(*request, std::move(response), head);
                 });
         });
@@ -260,15 +280,16 @@ private:
         message.content_length(response.body.size());
         if (!head)
             message.body() = std::move(response.body);
-        m_stream.expires_after(writeTimeout);
+        setDeadline(Clock::now() + writeTimeout);
         http::async_write(
-            m_stream, message, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            m_socket, message, [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 self->m_response.reset();
                 if (ec)
                     return self->close();
                 if (!self->m_keepAlive)
                     return self->lingerClose();
-                self->awaitNext();
+                self->setDeadline(Clock::now() + self->m_engine.settings.headerTimeout);
+                self->readHeader();
             });
     }
 
@@ -277,16 +298,16 @@ private:
     void lingerClose()
     {
         beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
         m_buffer.clear();
         m_buffer.shrink_to_fit();
-        m_stream.expires_after(lingerTimeout);
+        setDeadline(Clock::now() + lingerTimeout);
         drain();
     }
 
     void drain()
     {
-        m_stream.async_read_some(m_buffer.prepare(4096),
+        m_socket.async_read_some(m_buffer.prepare(4096),
             [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
                 self->m_drained += bytes;
                 if (ec || self->m_drained > maxDrained)
@@ -298,11 +319,14 @@ private:
     void close()
     {
         beast::error_code ignored;
-        m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        m_stream.close();
+        m_socket.shutdown(tcp::socket::shutdown_send, ignored);
+        m_socket.close(ignored);
+        m_timer.cancel();
     }
 
-    beast::tcp_stream m_stream;
+    tcp::socket m_socket;
+    asio::steady_timer m_timer;
+    Clock::time_point m_deadline;
     beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
     std::optional<http::response<http::string_body>> m_response;
@@ -316,16 +340,36 @@ private:
 
 } // namespace
 
+void HttpEngineState::serve(Listener &listener, tcp::socket socket)
+{
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    // Started on its own thread: a stream is never touched from two.
+    auto connection = std::make_shared<Connection>(std::move(socket), listener, *this);
+    asio::post(connection->executor(), [connection] { connection->start(); });
+}
+
+asio::io_context &HttpEngineState::nextIoContext()
+{
+    return *contexts[nextContext++ % contexts.size()];
+}
+
 void HttpEngineState::accept(Listener &listener)
 {
-    asio::io_context &context = *contexts[nextContext++ % contexts.size()];
     listener.acceptor.async_accept(
-        context.get_executor(), [this, &listener](beast::error_code ec, tcp::socket socket) {
+        nextIoContext(), [this, &listener](beast::error_code ec, tcp::socket socket) {
             if (ec == asio::error::operation_aborted)
                 return;
             if (!ec) {
-                socket.set_option(tcp::no_delay(true), ec);
-                std::make_shared<Connection>(std::move(socket), listener, *this)->start();
+                serve(listener, std::move(socket));
+                // The rest of a burst at once: one accept per turn of the loop would leave
+                // connected clients waiting behind every other connection's work.
+                for (int i = 0; i < maxAcceptBurst; ++i) {
+                    tcp::socket next = listener.acceptor.accept(nextIoContext(), ec);
+                    if (ec)
+                        break;
+                    serve(listener, std::move(next));
+                }
             }
             accept(listener);
         });
@@ -358,6 +402,8 @@ int HttpEngine::listen(const std::string &label, std::uint16_t port,
         listener.acceptor.bind(endpoint, ec);
     if (!ec)
         listener.acceptor.listen(listenBacklog, ec);
+    if (!ec)
+        listener.acceptor.non_blocking(true, ec);
     if (ec) {
         d->listeners.pop_back();
         return -1;

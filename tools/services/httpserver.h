@@ -15,8 +15,9 @@ struct HttpEngineState;
 
 // The servers' HTTP engine: asynchronous sockets on one event loop per core, so that a slow
 // or idle client costs a few kilobytes and a timer, never a thread. Each connection has
-// deadlines (a whole request header in headerTimeout, the next request on a kept-alive
-// connection within idleTimeout) and limits (header and body size). Handlers run on the I/O
+// deadlines (the whole header of each request within headerTimeout of the connection's start
+// or of the previous answer, so idle and dribbling clients are dropped alike) and limits
+// (header and body size). Handlers run on the I/O
 // thread; one that has to wait (live mode asking the official API) is run again on a worker,
 // so a wait never holds up other clients.
 class HttpEngine final {
@@ -25,7 +26,6 @@ public:
         int ioThreads = 2;
         int workerThreads = 64;
         std::chrono::milliseconds headerTimeout = std::chrono::seconds(10);
-        std::chrono::milliseconds idleTimeout = std::chrono::seconds(5);
     };
 
     // Runs the handler on an I/O thread; returns false, with nothing answered, when it would

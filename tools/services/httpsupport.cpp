@@ -6,8 +6,11 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 
@@ -115,13 +118,30 @@ const HttpSupport::Handler *HttpSupport::Routes::find(
 void HttpSupport::logRequest(
     const std::string &label, const Request &req, int status, std::size_t bodySize)
 {
-    static std::mutex mutex;
-    const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
-    std::lock_guard lock(mutex);
-    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(),
-        printable(req.remoteAddress).c_str(), printable(req.method).c_str(),
-        printable(redacted(req.target)).c_str(), status, bodySize);
-    std::fflush(stdout);
+    // The time text changes once a second; each thread keeps its own.
+    thread_local qint64 second = -1;
+    thread_local QByteArray time;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (now.toSecsSinceEpoch() != second) {
+        second = now.toSecsSinceEpoch();
+        time = now.toString(Qt::ISODate).toLatin1();
+    }
+    const std::string line = time.toStdString() + ' ' + label + ' ' + printable(req.remoteAddress)
+        + ' ' + printable(req.method) + ' ' + printable(redacted(req.target)) + ' '
+        + std::to_string(status) + ' ' + std::to_string(bodySize) + '\n';
+    // One write per line and no lock: lines from the I/O threads never mix, and a thread that
+    // is descheduled while logging holds up no other.
+    static std::once_flag flushed;
+    std::call_once(flushed, [] { std::fflush(stdout); });
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += std::size_t(n);
+    }
 }
 
 std::string HttpSupport::decodePercent(const std::string &text, bool plusIsSpace)

@@ -79,10 +79,11 @@ bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::R
 
 int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
 {
-    HttpEngine engine({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
+    HttpEngine engine({ .ioThreads = qEnvironmentVariableIsSet("QIO")
+            ? qEnvironmentVariableIntValue("QIO")
+            : int(std::max(1U, std::thread::hardware_concurrency())),
         .workerThreads = options.threads,
-        .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs),
-        .idleTimeout = std::chrono::milliseconds(std::min(options.headerTimeoutMs, 5000)) });
+        .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs) });
     HttpSupport::Routes info;
     HttpSupport::Routes social;
     const HttpEngine::InlineRunner runInline
