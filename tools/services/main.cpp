@@ -79,9 +79,8 @@ bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::R
 
 int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
 {
-    HttpEngine engine({ .ioThreads = qEnvironmentVariableIsSet("QIO")
-            ? qEnvironmentVariableIntValue("QIO")
-            : int(std::max(1U, std::thread::hardware_concurrency())),
+    // One event loop per core.
+    HttpEngine engine({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
         .workerThreads = options.threads,
         .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs) });
     HttpSupport::Routes info;
