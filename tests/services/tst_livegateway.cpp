@@ -90,6 +90,7 @@ private slots:
     void badUpstreamAnswers();
     void stalledApiEndsInTime();
     void lookupsOfManyUsersShareCalls();
+    void waitingLookupsHoldUpNoOne();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
     void certificateIsVerified_data();
@@ -541,6 +542,36 @@ void TestLiveGateway::lookupsOfManyUsersShareCalls()
     // The first call, one with all that queued meanwhile, and room for a late straggler.
     QVERIFY2(api->usersGetCalls() <= calls + 3,
         qPrintable(QString::number(api->usersGetCalls() - calls)));
+}
+
+// More lookups waiting on a stalled API than there are workers for them: cached users, the
+// help page and the social network are still answered at once.
+void TestLiveGateway::waitingLookupsHoldUpNoOne()
+{
+    QCOMPARE(info("/vkinfo.php?id=21").status, 200);
+    const int calls = api->usersGetCalls();
+    api->hold();
+    std::vector<std::unique_ptr<QTcpSocket>> waiting;
+    for (int i = 0; i < 100; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET /vkinfo.php?id=" + QByteArray::number(90000 + i)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
+        waiting.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    QVERIFY(info("/vkinfo.php?id=21").body.startsWith("VK: Success\n"));
+    QCOMPARE(info("/index.php").status, 200);
+    QCOMPARE(httpGet(services->socialUrl("/login.php")).status, 200);
+    for (const auto &socket : waiting)
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    api->release();
+    for (const auto &socket : waiting) {
+        QTRY_VERIFY_WITH_TIMEOUT(socket->state() == QAbstractSocket::UnconnectedState, 20000);
+        QVERIFY(socket->readAll().startsWith("HTTP/1.1 "));
+    }
 }
 
 void TestLiveGateway::rejectedTokenStopsCalls()
