@@ -90,6 +90,7 @@ run_wrk() {
     wrk -t2 -c"$connections" -d"$duration" --timeout 5s --latency \
         -s "$root/bench/load-services.lua" "$target" -- "$@" >"$work/wrk.txt" 2>&1 &
     local wrk_pid=$!
+    pids+=("$wrk_pid")
     sleep "$(awk -v d="$(seconds "$duration")" 'BEGIN { print d / 2 }')"
     rss_during="$(rss "$pid")"
     wait "$wrk_pid"

@@ -93,6 +93,7 @@ private slots:
     void waitingLookupsHoldUpNoOne();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
+    void askedUsersAreRefreshedAhead();
     void certificateIsVerified_data();
     void certificateIsVerified();
     void addsLogins();
@@ -606,6 +607,25 @@ void TestLiveGateway::statesExpireBeforeNames()
     // The photo address is still fresh: the picture needs no further users.get call.
     QCOMPARE(httpGet(shortLived->infoUrl("/ava/21")).body, pngBytes);
     QCOMPARE(api->usersGetCalls(), calls + 2);
+    finishedOutput += shortLived->output() + shortLived->errorOutput();
+}
+
+// A user asked for near the end of the state's life is asked for again in the background: its
+// clients keep their answers from the cache while that call is on its way.
+void TestLiveGateway::askedUsersAreRefreshedAhead()
+{
+    const std::unique_ptr<ServicesProcess> shortLived
+        = startLive(tokenFile, { "--ca-file", authority.caFile, "--state-lifetime", "2" });
+    QVERIFY(shortLived->start());
+    const int calls = api->usersGetCalls();
+    QCOMPARE(httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status, 200);
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    api->hold();
+    QTRY_VERIFY_WITH_TIMEOUT((httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status == 200
+                                 && api->usersGetCalls() == calls + 2),
+        10000);
+    QCOMPARE(httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status, 200);
+    api->release();
     finishedOutput += shortLived->output() + shortLived->errorOutput();
 }
 

@@ -60,6 +60,12 @@ public:
     struct WouldWait { };
     // While one lives, lookups on this thread answer from the caches or throw WouldWait: the
     // servers' I/O threads answer cached users at once and hand only misses to a worker.
+    // Throws WouldWait inside a NoWaitScope: for slow work of other kinds (a password hash).
+    static void needWaitingThread()
+    {
+        if (s_noWait)
+            throw WouldWait {};
+    }
     class NoWaitScope final {
     public:
         NoWaitScope() { s_noWait = true; }
@@ -105,6 +111,7 @@ private:
     };
 
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
+    bool refreshIfAging(const QString &id, Need need, Clock::time_point now);
     void sendCalls();
     void sendApart(const QStringList &keys);
     QStringList takeBatch();

@@ -56,6 +56,9 @@ void login(ServiceState &state, const HttpSupport::Request &req, HttpSupport::Re
     const QString password = HttpSupport::param(req, "pass");
     if (email.isNull() && password.isNull())
         return sendPage(res, 200, SocialPages::loginPage(!HttpSupport::param(req, "m").isNull()));
+    // The slow hash of live mode takes a worker, not the connections' own thread.
+    if (state.live)
+        LiveUsers::needWaitingThread();
     const QString refused = siteRoot(state) + QStringLiteral("login.php?m=1");
     // A locked e-mail is answered as a wrong login, so the answer tells a guesser nothing.
     if (!state.logins.mayTry(email))
