@@ -12,6 +12,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/http.hpp>
 
 #include <atomic>
@@ -155,6 +156,22 @@ private:
         if (m_parser->is_done())
             return onRequest();
         setDeadline(Clock::now() + m_engine.settings.headerTimeout);
+        // A client that asks first (curl does for larger bodies) is told to go on.
+        if (beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
+            m_continue.emplace(http::status::continue_, 11);
+            return http::async_write(m_socket, *m_continue,
+                [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                    self->m_continue.reset();
+                    if (ec)
+                        return self->close();
+                    self->readBody();
+                });
+        }
+        readBody();
+    }
+
+    void readBody()
+    {
         http::async_read(m_socket, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) {
                 if (ec)
@@ -330,6 +347,7 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<Parser> m_parser;
     std::optional<http::response<http::string_body>> m_response;
+    std::optional<http::response<http::empty_body>> m_continue;
     const Listener &m_listener;
     HttpEngineState &m_engine;
     std::string m_remote;
