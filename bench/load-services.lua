@@ -3,9 +3,10 @@
 
 -- wrk script for bench/load-services.sh: cycles through the requests the program sends to one
 -- of the two services and counts every reply that is not what the program relies on.
--- Arguments after "--": "info" or "social", then the "Cookie" value for the social network.
+-- Arguments after "--": "info" or "social", then the "Cookie" value for the social network;
+-- or "name" for name replies alone; or "static" and a path, for a yardstick serving a file.
 
-local kind, cookie
+local kind, cookie, path
 local ids = {"1", "7", "42", "101", "256", "314", "512", "1024", "4096", "12345", "1234567890123"}
 local counter = 0
 bad = 0 -- global, so done() can read it from every thread
@@ -18,6 +19,7 @@ end
 function init(args)
     kind = args[1]
     cookie = args[2]
+    path = args[2]
 end
 
 local function infoRequest(id, step)
@@ -41,7 +43,11 @@ end
 function request()
     counter = counter + 1
     local id = ids[counter % #ids + 1]
-    if kind == "info" then
+    if kind == "static" then
+        return wrk.format("GET", path)
+    elseif kind == "name" then
+        return infoRequest(id, 0)
+    elseif kind == "info" then
         return infoRequest(id, counter % 3)
     end
     return socialRequest(id, counter % 3)
@@ -49,7 +55,9 @@ end
 
 function response(status, headers, body)
     local good
-    if kind == "info" then
+    if kind == "static" then
+        good = true
+    elseif kind == "info" or kind == "name" then
         good = body:sub(1, 11) == "VK: Success" or body:sub(2, 4) == "PNG"
     else
         good = body:find('class="info"', 1, true) or body:sub(2, 4) == "PNG"

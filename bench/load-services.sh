@@ -10,12 +10,13 @@ source "$(dirname "$0")/../scripts/lib.sh"
 need_packages "${build_packages[@]}" wrk curl
 build="${BUILD_DIR:-$root/build}"
 configure_and_build "$build" >/dev/null
+program="${SERVICES:-$build/bin/quorvel-services}"
 duration="${DURATION:-20s}"
 connections=50
 
 work="$(mktemp -d)"
 : >"$work/services.log"
-"$build/bin/quorvel-services" --info-port 0 --social-port 0 >"$work/services.log" 2>&1 &
+"$program" --info-port 0 --social-port 0 >"$work/services.log" 2>&1 &
 services=$!
 cleanup() {
     local status=$?

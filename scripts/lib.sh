@@ -25,7 +25,7 @@ need_packages() {
 }
 
 build_packages=(cmake make g++ qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
-                qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev libssl-dev libcurl4-openssl-dev
+                qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev libboost-dev libssl-dev libcurl4-openssl-dev
                 openssl ca-certificates pkgconf qt6-translations-l10n
                 desktop-file-utils appstream)
 # Making the Debian package, checking it and running it under Xvfb.

@@ -93,8 +93,10 @@ private slots:
     void badUpstreamAnswers();
     void stalledApiEndsInTime();
     void lookupsOfManyUsersShareCalls();
+    void waitingLookupsHoldUpNoOne();
     void rejectedTokenStopsCalls();
     void statesExpireBeforeNames();
+    void askedUsersAreRefreshedAhead();
     void certificateIsVerified_data();
     void certificateIsVerified();
     void addsLogins();
@@ -590,6 +592,36 @@ void TestLiveGateway::lookupsOfManyUsersShareCalls()
         qPrintable(QString::number(api->usersGetCalls() - calls)));
 }
 
+// More lookups waiting on a stalled API than there are workers for them: cached users, the
+// help page and the social network are still answered at once.
+void TestLiveGateway::waitingLookupsHoldUpNoOne()
+{
+    QCOMPARE(info("/vkinfo.php?id=21").status, 200);
+    const int calls = api->usersGetCalls();
+    api->hold();
+    std::vector<std::unique_ptr<QTcpSocket>> waiting;
+    for (int i = 0; i < 100; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", services->infoPort());
+        QVERIFY(socket->waitForConnected(5000));
+        socket->write("GET /vkinfo.php?id=" + QByteArray::number(90000 + i)
+            + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+        QVERIFY(socket->waitForBytesWritten(5000));
+        waiting.push_back(std::move(socket));
+    }
+    QTRY_COMPARE(api->usersGetCalls(), calls + 1);
+    QVERIFY(info("/vkinfo.php?id=21").body.startsWith("VK: Success\n"));
+    QCOMPARE(info("/index.php").status, 200);
+    QCOMPARE(httpGet(services->socialUrl("/login.php")).status, 200);
+    for (const auto &socket : waiting)
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
+    api->release();
+    for (const auto &socket : waiting) {
+        QTRY_VERIFY_WITH_TIMEOUT(socket->state() == QAbstractSocket::UnconnectedState, 20000);
+        QVERIFY(socket->readAll().startsWith("HTTP/1.1 "));
+    }
+}
+
 void TestLiveGateway::rejectedTokenStopsCalls()
 {
     const QString wrongToken = dir.filePath("wrong-token");
@@ -622,6 +654,25 @@ void TestLiveGateway::statesExpireBeforeNames()
     // The photo address is still fresh: the picture needs no further users.get call.
     QCOMPARE(httpGet(shortLived->infoUrl("/ava/21")).body, pngBytes);
     QCOMPARE(api->usersGetCalls(), calls + 2);
+    finishedOutput += shortLived->output() + shortLived->errorOutput();
+}
+
+// A user asked for near the end of the state's life is asked for again in the background: its
+// clients keep their answers from the cache while that call is on its way.
+void TestLiveGateway::askedUsersAreRefreshedAhead()
+{
+    const std::unique_ptr<ServicesProcess> shortLived
+        = startLive(tokenFile, { "--ca-file", authority.caFile, "--state-lifetime", "2" });
+    QVERIFY(shortLived->start());
+    const int calls = api->usersGetCalls();
+    QCOMPARE(httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status, 200);
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    api->hold();
+    QTRY_VERIFY_WITH_TIMEOUT((httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status == 200
+                                 && api->usersGetCalls() == calls + 2),
+        10000);
+    QCOMPARE(httpGet(shortLived->infoUrl("/vkinfo.php?id=21")).status, 200);
+    api->release();
     finishedOutput += shortLived->output() + shortLived->errorOutput();
 }
 

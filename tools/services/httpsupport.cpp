@@ -6,16 +6,15 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <mutex>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::size_t maxLoggedTarget = 200;
-constexpr std::size_t maxBody = 64 * 1024;
 constexpr qsizetype maxIdLength = 64;
 
 bool isAsciiDigit(QChar c)
@@ -59,75 +58,138 @@ std::string printable(const std::string &text)
     return text.size() > maxLoggedTarget ? out + "..." : out;
 }
 
-void logRequest(const std::string &label, const httplib::Request &req, const httplib::Response &res)
-{
-    static std::mutex mutex;
-    const QByteArray time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1();
-    std::lock_guard lock(mutex);
-    std::printf("%s %s %s %s %s %d %zu\n", time.constData(), label.c_str(),
-        printable(req.remote_addr).c_str(), printable(req.method).c_str(),
-        printable(redacted(req.target)).c_str(), res.status, res.body.size());
-    std::fflush(stdout);
-}
-
 } // namespace
 
-void HttpSupport::configure(httplib::Server &server, const std::string &label, int threads)
+bool HttpSupport::Request::hasParam(const char *key) const
 {
-    server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
-    server.set_payload_max_length(maxBody);
-    // Small replies on kept-alive connections would otherwise wait for delayed acknowledgements.
-    server.set_tcp_nodelay(true);
-    server.set_keep_alive_max_count(1000);
-    server.set_logger([label](const httplib::Request &req, const httplib::Response &res) {
-        logRequest(label, req, res);
-    });
-    server.set_error_handler([](const httplib::Request &, httplib::Response &res) {
-        if (res.body.empty())
-            res.set_content("Error " + std::to_string(res.status) + "\n", "text/plain");
-    });
-    server.set_exception_handler(
-        [](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
-            res.status = 500;
-            res.set_content("Error 500\n", "text/plain");
-        });
+    return std::any_of(
+        params.cbegin(), params.cend(), [key](const auto &field) { return field.first == key; });
 }
 
-void HttpSupport::widenBacklog(int port)
+std::string HttpSupport::Request::paramValue(const char *key) const
 {
-    constexpr int backlog = 1024;
-    constexpr int maxDescriptor = 1024;
-    for (int fd = 3; fd < maxDescriptor; ++fd) {
-        int listening = 0;
-        socklen_t size = sizeof listening;
-        sockaddr_in address {};
-        socklen_t addressSize = sizeof address;
-        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening
-            && getsockname(fd, reinterpret_cast<sockaddr *>(&address), &addressSize) == 0
-            && address.sin_family == AF_INET && ntohs(address.sin_port) == port)
-            listen(fd, backlog);
+    const auto found = std::find_if(
+        params.cbegin(), params.cend(), [key](const auto &field) { return field.first == key; });
+    return found == params.cend() ? std::string() : found->second;
+}
+
+void HttpSupport::Routes::get(const std::string &pattern, Handler handler)
+{
+    add("GET", pattern, std::move(handler));
+}
+
+void HttpSupport::Routes::post(const std::string &pattern, Handler handler)
+{
+    add("POST", pattern, std::move(handler));
+}
+
+void HttpSupport::Routes::add(std::string method, const std::string &pattern, Handler handler)
+{
+    Route route { std::move(method), {}, {}, std::move(handler) };
+    if (pattern.find_first_of("\\()[]{}|+*?^$") == std::string::npos)
+        route.literal = pattern;
+    else
+        route.pattern = std::regex(pattern);
+    m_routes.push_back(std::move(route));
+}
+
+const HttpSupport::Handler *HttpSupport::Routes::find(
+    const std::string &method, Request &request) const
+{
+    for (const Route &route : m_routes) {
+        if (route.method != method)
+            continue;
+        if (!route.literal.empty()) {
+            if (route.literal == request.path) {
+                request.matches = { request.path };
+                return &route.handler;
+            }
+            continue;
+        }
+        std::smatch match;
+        if (std::regex_match(request.path, match, route.pattern)) {
+            request.matches.assign(match.begin(), match.end());
+            return &route.handler;
+        }
+    }
+    return nullptr;
+}
+
+void HttpSupport::logRequest(
+    const std::string &label, const Request &req, int status, std::size_t bodySize)
+{
+    // The time text changes once a second; each thread keeps its own.
+    thread_local qint64 second = -1;
+    thread_local QByteArray time;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (now.toSecsSinceEpoch() != second) {
+        second = now.toSecsSinceEpoch();
+        time = now.toString(Qt::ISODate).toLatin1();
+    }
+    const std::string line = time.toStdString() + ' ' + label + ' ' + printable(req.remoteAddress)
+        + ' ' + printable(req.method) + ' ' + printable(redacted(req.target)) + ' '
+        + std::to_string(status) + ' ' + std::to_string(bodySize) + '\n';
+    // One write per line and no lock: lines from the I/O threads never mix, and a thread that
+    // is descheduled while logging holds up no other.
+    static std::once_flag flushed;
+    std::call_once(flushed, [] { std::fflush(stdout); });
+    std::size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += std::size_t(n);
     }
 }
 
-void HttpSupport::reply(
-    httplib::Response &res, int status, const QByteArray &body, const char *contentType)
+std::string HttpSupport::decodePercent(const std::string &text, bool plusIsSpace)
+{
+    QByteArray bytes = QByteArray::fromStdString(text);
+    if (plusIsSpace)
+        bytes.replace('+', ' ');
+    return QByteArray::fromPercentEncoding(bytes).toStdString();
+}
+
+HttpSupport::Fields HttpSupport::parseQuery(const std::string &query)
+{
+    Fields fields;
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string pair = query.substr(start, end - start);
+        if (!pair.empty()) {
+            const std::size_t equals = pair.find('=');
+            fields.emplace_back(decodePercent(pair.substr(0, equals), true),
+                equals == std::string::npos ? std::string()
+                                            : decodePercent(pair.substr(equals + 1), true));
+        }
+        start = end + 1;
+    }
+    return fields;
+}
+
+void HttpSupport::reply(Response &res, int status, const QByteArray &body, const char *contentType)
 {
     res.status = status;
-    res.set_content(body.constData(), std::size_t(body.size()), contentType);
+    res.body.assign(body.constData(), std::size_t(body.size()));
+    res.contentType = contentType;
 }
 
-void HttpSupport::redirect(httplib::Response &res, const QString &location)
+void HttpSupport::redirect(Response &res, const QString &location)
 {
     res.status = 302;
-    res.set_header("Location", location.toStdString());
-    res.set_content("", "text/html");
+    res.addHeader("Location", location.toStdString());
+    res.body.clear();
+    res.contentType = "text/html";
 }
 
-QString HttpSupport::param(const httplib::Request &req, const char *key)
+QString HttpSupport::param(const Request &req, const char *key)
 {
-    if (!req.has_param(key))
+    if (!req.hasParam(key))
         return {};
-    const std::string value = req.get_param_value(key);
+    const std::string value = req.paramValue(key);
     return QString::fromUtf8(value.data(), qsizetype(value.size()));
 }
 
@@ -137,11 +199,12 @@ bool HttpSupport::isUserId(const QString &text)
         && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isAsciiDigit(c); });
 }
 
-QString HttpSupport::cookie(const httplib::Request &req, const QString &name)
+QString HttpSupport::cookie(const Request &req, const QString &name)
 {
-    const std::size_t fields = req.get_header_value_count("Cookie");
-    for (std::size_t i = 0; i < fields; ++i) {
-        const QString header = QString::fromStdString(req.get_header_value("Cookie", i));
+    for (const auto &[field, value] : req.headers) {
+        if (QByteArray::fromStdString(field).compare("Cookie", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString header = QString::fromStdString(value);
         for (const QString &piece : header.split(QLatin1Char(';'))) {
             const qsizetype equals = piece.indexOf(QLatin1Char('='));
             if (equals > 0 && piece.left(equals).trimmed() == name)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr qsizetype maxIdsPerList = 1000;
 
-void badRequest(httplib::Response &res, const char *why)
+void badRequest(HttpSupport::Response &res, const char *why)
 {
     HttpSupport::reply(res, 400, QByteArray("VK: Error\n") + why, HttpSupport::textCp1251);
 }
@@ -26,7 +26,7 @@ QString avatarAddress(const ServiceState &state, const ServiceUser &user)
 }
 
 // The picture behind an address handed out earlier: only its file name counts.
-void sendPicture(const ServiceState &state, const QString &imageUrl, httplib::Response &res)
+void sendPicture(const ServiceState &state, const QString &imageUrl, HttpSupport::Response &res)
 {
     if (!imageUrl.startsWith(QLatin1String("http://"))) {
         badRequest(res, "imgurl must be an http:// address");
@@ -40,7 +40,8 @@ void sendPicture(const ServiceState &state, const QString &imageUrl, httplib::Re
         HttpSupport::reply(res, 200, bytes, "image/png");
 }
 
-void userInfo(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
+void userInfo(
+    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
@@ -58,7 +59,8 @@ void userInfo(const ServiceState &state, const httplib::Request &req, httplib::R
         HttpSupport::textCp1251);
 }
 
-void resolveName(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
+void resolveName(
+    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     // The name is never echoed unchecked: a bad one may hold line breaks or a zero.
     const QString name = HttpSupport::param(req, "name");
@@ -70,7 +72,8 @@ void resolveName(const ServiceState &state, const httplib::Request &req, httplib
     HttpSupport::reply(res, 200, InfoReplies::resolvedName(*user), HttpSupport::textCp1251);
 }
 
-void multiStatus(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
+void multiStatus(
+    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     const QString idList = HttpSupport::param(req, "idlist");
     if (idList.isNull())
@@ -91,23 +94,26 @@ void multiStatus(const ServiceState &state, const httplib::Request &req, httplib
 
 } // namespace
 
-void InfoServer::install(httplib::Server &server, const ServiceState &state)
+void InfoServer::install(HttpSupport::Routes &routes, const ServiceState &state)
 {
-    server.Get("/vkinfo.php", [&state](const httplib::Request &req, httplib::Response &res) {
-        userInfo(state, req, res);
-    });
-    server.Get("/vkresolve.php", [&state](const httplib::Request &req, httplib::Response &res) {
-        resolveName(state, req, res);
-    });
-    server.Get("/vkmulti.php", [&state](const httplib::Request &req, httplib::Response &res) {
-        multiStatus(state, req, res);
-    });
-    const auto english = [&state](const httplib::Request &, httplib::Response &res) {
+    routes.get(
+        "/vkinfo.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            userInfo(state, req, res);
+        });
+    routes.get(
+        "/vkresolve.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            resolveName(state, req, res);
+        });
+    routes.get(
+        "/vkmulti.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            multiStatus(state, req, res);
+        });
+    const auto english = [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
         HttpSupport::reply(res, 200, state.data.helpPage(false), HttpSupport::htmlUtf8);
     };
-    server.Get("/", english);
-    server.Get("/index.php", english);
-    server.Get("/indexru.php", [&state](const httplib::Request &, httplib::Response &res) {
+    routes.get("/", english);
+    routes.get("/index.php", english);
+    routes.get("/indexru.php", [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
         HttpSupport::reply(res, 200, state.data.helpPage(true), HttpSupport::htmlUtf8);
     });
 }

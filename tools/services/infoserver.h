@@ -3,11 +3,11 @@
 
 #pragma once
 
-#include <httplib.h>
+#include "httpsupport.h"
 
 struct ServiceState;
 
 // The maker's info server: names, states and pictures without a login, and the help pages.
 namespace InfoServer {
-void install(httplib::Server &server, const ServiceState &state);
+void install(HttpSupport::Routes &routes, const ServiceState &state);
 }

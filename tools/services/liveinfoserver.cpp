@@ -18,23 +18,23 @@ constexpr qsizetype maxIdsPerList = 5000;
 
 using Answer = LiveUsers::Answer;
 
-void textReply(httplib::Response &res, int status, const QByteArray &body)
+void textReply(HttpSupport::Response &res, int status, const QByteArray &body)
 {
     HttpSupport::reply(res, status, body, HttpSupport::textCp1251);
 }
 
-void badRequest(httplib::Response &res, const char *why)
+void badRequest(HttpSupport::Response &res, const char *why)
 {
     textReply(res, 400, QByteArray("VK: Error\n") + why);
 }
 
-void unavailable(httplib::Response &res)
+void unavailable(HttpSupport::Response &res)
 {
     textReply(res, 503, "VK: Error\nThe network's API did not answer");
 }
 
 // The photo the API named for the user; the imgurl a client sends along is never fetched.
-void sendPhoto(LiveUsers &users, const QString &id, httplib::Response &res)
+void sendPhoto(LiveUsers &users, const QString &id, HttpSupport::Response &res)
 {
     const QString canonical = LiveUsers::canonicalId(id);
     const std::optional<LiveUsers::Photo> photo
@@ -44,8 +44,8 @@ void sendPhoto(LiveUsers &users, const QString &id, httplib::Response &res)
     HttpSupport::reply(res, 200, photo->bytes, photo->contentType.constData());
 }
 
-void userInfo(LiveUsers &users, const QString &infoAuthority, const httplib::Request &req,
-    httplib::Response &res)
+void userInfo(LiveUsers &users, const QString &infoAuthority, const HttpSupport::Request &req,
+    HttpSupport::Response &res)
 {
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
@@ -69,7 +69,7 @@ void userInfo(LiveUsers &users, const QString &infoAuthority, const httplib::Req
     textReply(res, 200, InfoReplies::userInfo(answer.name, answer.online, avatar));
 }
 
-void resolveName(LiveUsers &users, const httplib::Request &req, httplib::Response &res)
+void resolveName(LiveUsers &users, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     // Checked before anything is sent: the name goes upstream in a list separated by commas.
     const QString name = HttpSupport::param(req, "name");
@@ -83,7 +83,7 @@ void resolveName(LiveUsers &users, const httplib::Request &req, httplib::Respons
     textReply(res, 200, InfoReplies::resolvedName(answer.id));
 }
 
-void multiStatus(LiveUsers &users, const QString &idList, httplib::Response &res)
+void multiStatus(LiveUsers &users, const QString &idList, HttpSupport::Response &res)
 {
     if (idList.isNull())
         return badRequest(res, "idlist is missing");
@@ -115,37 +115,41 @@ void multiStatus(LiveUsers &users, const QString &idList, httplib::Response &res
 
 } // namespace
 
-void LiveInfoServer::install(httplib::Server &server, LiveUsers &users, const ServiceData &data,
+void LiveInfoServer::install(HttpSupport::Routes &routes, LiveUsers &users, const ServiceData &data,
     const QString &infoAuthority)
 {
-    server.Get("/vkinfo.php",
-        [&users, infoAuthority](const httplib::Request &req, httplib::Response &res) {
+    routes.get("/vkinfo.php",
+        [&users, infoAuthority](const HttpSupport::Request &req, HttpSupport::Response &res) {
             userInfo(users, infoAuthority, req, res);
         });
-    server.Get(R"(/ava/(\d{1,64}))", [&users](const httplib::Request &req, httplib::Response &res) {
-        sendPhoto(users, QString::fromStdString(req.matches[1]), res);
-    });
-    server.Get("/vkresolve.php", [&users](const httplib::Request &req, httplib::Response &res) {
-        resolveName(users, req, res);
-    });
-    server.Get("/vkmulti.php", [&users](const httplib::Request &req, httplib::Response &res) {
-        multiStatus(users, HttpSupport::param(req, "idlist"), res);
-    });
+    routes.get(R"(/ava/(\d{1,64}))",
+        [&users](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            sendPhoto(users, QString::fromStdString(req.matches[1]), res);
+        });
+    routes.get(
+        "/vkresolve.php", [&users](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            resolveName(users, req, res);
+        });
+    routes.get(
+        "/vkmulti.php", [&users](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            multiStatus(users, HttpSupport::param(req, "idlist"), res);
+        });
     // The same request with the list in the body, for lists longer than an address may be.
-    server.Post("/vkmulti.php", [&users](const httplib::Request &req, httplib::Response &res) {
-        const QUrlQuery form(QString::fromLatin1(req.body.data(), qsizetype(req.body.size())));
-        multiStatus(users,
-            form.hasQueryItem(QStringLiteral("idlist"))
-                ? form.queryItemValue(QStringLiteral("idlist"), QUrl::FullyDecoded)
-                : QString(),
-            res);
-    });
-    const auto english = [&data](const httplib::Request &, httplib::Response &res) {
+    routes.post(
+        "/vkmulti.php", [&users](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            const QUrlQuery form(QString::fromLatin1(req.body.data(), qsizetype(req.body.size())));
+            multiStatus(users,
+                form.hasQueryItem(QStringLiteral("idlist"))
+                    ? form.queryItemValue(QStringLiteral("idlist"), QUrl::FullyDecoded)
+                    : QString(),
+                res);
+        });
+    const auto english = [&data](const HttpSupport::Request &, HttpSupport::Response &res) {
         HttpSupport::reply(res, 200, data.helpPage(false), HttpSupport::htmlUtf8);
     };
-    server.Get("/", english);
-    server.Get("/index.php", english);
-    server.Get("/indexru.php", [&data](const httplib::Request &, httplib::Response &res) {
+    routes.get("/", english);
+    routes.get("/index.php", english);
+    routes.get("/indexru.php", [&data](const HttpSupport::Request &, HttpSupport::Response &res) {
         HttpSupport::reply(res, 200, data.helpPage(true), HttpSupport::htmlUtf8);
     });
 }

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <httplib.h>
+#include "httpsupport.h"
 
 class LiveUsers;
 class ServiceData;
@@ -13,6 +13,6 @@ class ServiceData;
 // The info server on live data: the same requests and reply forms as with the demo users.
 namespace LiveInfoServer {
 // infoAuthority is this server's own host:port, for the avatar addresses it hands out.
-void install(httplib::Server &server, LiveUsers &users, const ServiceData &data,
+void install(HttpSupport::Routes &routes, LiveUsers &users, const ServiceData &data,
     const QString &infoAuthority);
 } // namespace LiveInfoServer

@@ -50,6 +50,8 @@ QByteArray pictureType(const QByteArray &contentType)
 
 } // namespace
 
+thread_local bool LiveUsers::s_noWait = false;
+
 LiveUsers::LiveUsers(const ApiClient &api, Settings settings)
     : m_api(api)
     , m_settings(settings)
@@ -81,6 +83,7 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
 {
     QHash<QString, Answer> answers;
     QList<std::pair<QString, std::shared_ptr<Pending>>> waits;
+    bool refreshing = false;
     std::unique_lock lock(m_mutex);
     const Clock::time_point now = Clock::now();
     for (const QString &id : ids) {
@@ -88,6 +91,7 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
             continue;
         if (const std::optional<Answer> cached = freshAnswer(id, need, now)) {
             answers.insert(id, *cached);
+            refreshing = refreshIfAging(id, need, now) || refreshing;
         } else if (m_tokenRejected) {
             answers.insert(id, answerOf(Answer::Kind::Unavailable));
         } else {
@@ -100,9 +104,14 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
             answers.insert(id, answerOf(Answer::Kind::Unavailable));
         }
     }
-    if (waits.isEmpty())
+    if (waits.isEmpty()) {
+        if (refreshing)
+            m_queued.notify_one();
         return answers;
+    }
     m_queued.notify_one();
+    if (s_noWait)
+        throw WouldWait {};
     const Clock::time_point deadline = now + m_settings.maxWait;
     for (const auto &[id, pending] : waits) {
         if (m_answered.wait_until(lock, deadline, [&pending] { return pending->done; }))
@@ -118,6 +127,21 @@ Answer LiveUsers::resolve(const QString &screenName)
     if (isIdKey(key))
         return answerOf(Answer::Kind::Unknown);
     return lookup({ key }, Need::State).value(key);
+}
+
+// A state near the end of its life is asked for again while it is still answered, so that
+// users asked for all the time never make their clients wait when it runs out.
+bool LiveUsers::refreshIfAging(const QString &id, Need need, Clock::time_point now)
+{
+    if (need != Need::State || !isIdKey(id) || m_tokenRejected || m_pending.contains(id))
+        return false;
+    const Clock::duration margin
+        = std::min<Clock::duration>(m_settings.stateLifetime / 5, std::chrono::seconds(5));
+    if (now - m_cache.value(id).fetchedAt < m_settings.stateLifetime - margin)
+        return false;
+    m_pending.insert(id, std::make_shared<Pending>());
+    m_queue.append(id);
+    return true;
 }
 
 std::optional<Answer> LiveUsers::freshAnswer(
@@ -324,6 +348,8 @@ std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)
         if (cached != m_photos.cend() && Clock::now() - cached->second < m_settings.nameLifetime)
             return cached->first;
     }
+    if (s_noWait)
+        throw WouldWait {};
     return fetchPhoto(answer.photoUrl);
 }
 

@@ -54,6 +54,25 @@ public:
 
     static constexpr qsizetype maxIdsPerCall = 1000;
 
+    // Thrown instead of waiting, on a thread inside a NoWaitScope, by a lookup or photo that
+    // the caches cannot answer. What it needs is already on its way: asked again on a thread
+    // that may wait, it shares the call.
+    struct WouldWait { };
+    // While one lives, lookups on this thread answer from the caches or throw WouldWait: the
+    // servers' I/O threads answer cached users at once and hand only misses to a worker.
+    // Throws WouldWait inside a NoWaitScope: for slow work of other kinds (a password hash).
+    static void needWaitingThread()
+    {
+        if (s_noWait)
+            throw WouldWait {};
+    }
+    class NoWaitScope final {
+    public:
+        NoWaitScope() { s_noWait = true; }
+        ~NoWaitScope() { s_noWait = false; }
+        Q_DISABLE_COPY_MOVE(NoWaitScope)
+    };
+
     LiveUsers(const ApiClient &api, Settings settings);
     ~LiveUsers();
     Q_DISABLE_COPY_MOVE(LiveUsers)
@@ -92,6 +111,7 @@ private:
     };
 
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
+    bool refreshIfAging(const QString &id, Need need, Clock::time_point now);
     void sendCalls();
     void sendApart(const QStringList &keys);
     QStringList takeBatch();
@@ -99,6 +119,8 @@ private:
     Outcome interpret(const QStringList &ids, const ApiClient::Reply &reply, bool *retry);
     void finish(const QStringList &ids, const Outcome &outcome);
     std::optional<Photo> fetchPhoto(const QString &url);
+
+    static thread_local bool s_noWait;
 
     const ApiClient &m_api;
     const Settings m_settings;

@@ -3,6 +3,7 @@
 
 #include "addlogin.h"
 #include "apiclient.h"
+#include "httpserver.h"
 #include "httpsupport.h"
 #include "infoserver.h"
 #include "linktable.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -24,14 +26,6 @@
 namespace {
 
 constexpr char loopback[] = "127.0.0.1";
-
-// Binds to the given port, or to any free one for port 0; returns the port or -1.
-int bind(httplib::Server &server, quint16 port)
-{
-    if (port == 0)
-        return server.bind_to_any_port(loopback);
-    return server.bind_to_port(loopback, port) ? port : -1;
-}
 
 // Live mode's sources of data, made once the token has been read.
 struct LiveSources {
@@ -69,21 +63,38 @@ std::optional<LinkTable> loadLinks(const QString &folder, QString *error)
     return table;
 }
 
+// Live handlers first answer from the caches on the I/O thread; only a miss waits on a worker.
+bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::Request &req,
+    HttpSupport::Response &res)
+{
+    try {
+        const LiveUsers::NoWaitScope noWait;
+        handler(req, res);
+        return true;
+    } catch (const LiveUsers::WouldWait &) {
+        res = {};
+        return false;
+    }
+}
+
 int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
 {
-    httplib::Server info;
-    httplib::Server social;
-    HttpSupport::configure(info, "info", options.threads);
-    HttpSupport::configure(social, "social", options.threads);
-    const int infoPort = bind(info, options.infoPort);
-    const int socialPort = bind(social, options.socialPort);
+    // One event loop per core.
+    HttpEngine engine({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
+        .workerThreads = options.threads,
+        .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs) });
+    HttpSupport::Routes info;
+    HttpSupport::Routes social;
+    const HttpEngine::InlineRunner runInline
+        = live ? runWithoutWaiting : HttpEngine::InlineRunner();
+    const int infoPort = engine.listen("info", options.infoPort, info, runInline);
+    const int socialPort
+        = infoPort < 0 ? -1 : engine.listen("social", options.socialPort, social, runInline);
     if (infoPort < 0 || socialPort < 0) {
         std::fprintf(stderr, "quorvel-services: cannot listen on %s port %d\n", loopback,
             infoPort < 0 ? options.infoPort : options.socialPort);
         return 1;
     }
-    HttpSupport::widenBacklog(infoPort);
-    HttpSupport::widenBacklog(socialPort);
     ServiceState state { data, SessionStore(std::chrono::seconds(options.sessionLifetimeSeconds)),
         LoginThrottle({ .allowedFailures = options.loginFailures,
             .firstLock = std::chrono::milliseconds(options.loginLockMs) }),
@@ -99,10 +110,12 @@ int run(const ServiceOptions &options, const ServiceData &data, LiveSources *liv
     std::printf("quorvel-services listening: info http://%s:%d/ social http://%s:%d/\n", loopback,
         infoPort, loopback, socialPort);
     std::fflush(stdout);
-    std::thread infoThread([&info] { info.listen_after_bind(); });
-    social.listen_after_bind();
-    info.stop();
-    infoThread.join();
+    const int signal = engine.run();
+    // Ended as before by the signal's own default action, but only once every log line is out;
+    // handlers still waiting on the API are not waited for.
+    std::fflush(stdout);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
     return 0;
 }
 

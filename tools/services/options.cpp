@@ -60,6 +60,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     options.dataFolder = QStringLiteral(QUORVEL_SERVICES_DATA_DIR);
     int infoPort = options.infoPort;
     int socialPort = options.socialPort;
+    int headerTimeout = options.headerTimeoutMs / 1000;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -85,9 +86,15 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
                   "Seconds per step of the users' online schedules (0: states never change)."),
               QStringLiteral("seconds") },
             0, 86400, &options.statusStepSeconds },
-        { { QStringLiteral("threads"), QStringLiteral("Worker threads per server."),
+        { { QStringLiteral("threads"),
+              QStringLiteral("Worker threads for requests that wait on the official API."),
               QStringLiteral("count") },
             1, 256, &options.threads },
+        { { QStringLiteral("header-timeout"),
+              QStringLiteral("Seconds a client has to send a request's whole header; slower "
+                             "connections are closed."),
+              QStringLiteral("seconds") },
+            1, 300, &headerTimeout },
         { { QStringLiteral("login-failures"),
               QStringLiteral("Wrong logins for one e-mail before its logins are slowed down."),
               QStringLiteral("count") },
@@ -166,5 +173,6 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     options.addLogin = parser.value(addLogin);
     options.infoPort = quint16(infoPort);
     options.socialPort = quint16(socialPort);
+    options.headerTimeoutMs = headerTimeout * 1000;
     return options;
 }

@@ -15,6 +15,9 @@ struct ServiceOptions {
     int sessionLifetimeSeconds = 1800;
     int statusStepSeconds = 15;
     int threads = 64;
+    // A request's whole header must arrive within this of the connection's start or of the
+    // previous answer; idle and slow connections are closed.
+    int headerTimeoutMs = 10000;
     int loginFailures = 5;
     int loginLockMs = 1000;
 

@@ -19,12 +19,12 @@ QString siteRoot(const ServiceState &state)
     return QStringLiteral("http://") + state.socialAuthority + QLatin1Char('/');
 }
 
-void sendPage(httplib::Response &res, int status, const QString &html)
+void sendPage(HttpSupport::Response &res, int status, const QString &html)
 {
     HttpSupport::reply(res, status, Cp1251::encode(html), HttpSupport::htmlCp1251);
 }
 
-void sendError(httplib::Response &res, int status, const QString &message)
+void sendError(HttpSupport::Response &res, int status, const QString &message)
 {
     sendPage(res, status, SocialPages::errorPage(status, message));
 }
@@ -35,7 +35,8 @@ QString cookieExpiry(std::chrono::seconds lifetime)
     return QLocale::c().toString(when, QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
 }
 
-void setSessionCookies(const ServiceState &state, httplib::Response &res, const std::string &token)
+void setSessionCookies(
+    const ServiceState &state, HttpSupport::Response &res, const std::string &token)
 {
     const QString domain = state.socialAuthority.section(':', 0, 0);
     // Scripts never need them, and other sites' forms must not carry them along.
@@ -46,15 +47,18 @@ void setSessionCookies(const ServiceState &state, httplib::Response &res, const 
         = { QLatin1String(SocialServer::sessionCookie) + '=' + QString::fromStdString(token),
               QStringLiteral("qlang=0"), QStringLiteral("qseen=1") };
     for (const QString &cookie : cookies)
-        res.set_header("Set-Cookie", (cookie + attributes).toStdString());
+        res.addHeader("Set-Cookie", (cookie + attributes).toStdString());
 }
 
-void login(ServiceState &state, const httplib::Request &req, httplib::Response &res)
+void login(ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     const QString email = HttpSupport::param(req, "email");
     const QString password = HttpSupport::param(req, "pass");
     if (email.isNull() && password.isNull())
         return sendPage(res, 200, SocialPages::loginPage(!HttpSupport::param(req, "m").isNull()));
+    // The slow hash of live mode takes a worker, not the connections' own thread.
+    if (state.live)
+        LiveUsers::needWaitingThread();
     const QString refused = siteRoot(state) + QStringLiteral("login.php?m=1");
     // A locked e-mail is answered as a wrong login, so the answer tells a guesser nothing.
     if (!state.logins.mayTry(email))
@@ -71,7 +75,7 @@ void login(ServiceState &state, const httplib::Request &req, httplib::Response &
 }
 
 // The search page of a user from the official API; the picture is served by this site.
-void liveSearch(const ServiceState &state, const QString &id, httplib::Response &res)
+void liveSearch(const ServiceState &state, const QString &id, HttpSupport::Response &res)
 {
     using Answer = LiveUsers::Answer;
     const QString canonical = LiveUsers::canonicalId(id);
@@ -91,7 +95,7 @@ void liveSearch(const ServiceState &state, const QString &id, httplib::Response 
     sendPage(res, 200, SocialPages::searchPage(user, answer.online, picture));
 }
 
-void search(const ServiceState &state, const httplib::Request &req, httplib::Response &res)
+void search(const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     const QString token = HttpSupport::cookie(req, QLatin1String(SocialServer::sessionCookie));
     if (token.isEmpty() || !state.sessions.isValid(token.toStdString()))
@@ -110,8 +114,8 @@ void search(const ServiceState &state, const httplib::Request &req, httplib::Res
     sendPage(res, 200, SocialPages::searchPage(*user, state.isOnline(*user), picture));
 }
 
-void linkPage(const ServiceState &state, const std::string &script, const httplib::Request &req,
-    httplib::Response &res)
+void linkPage(const ServiceState &state, const std::string &script, const HttpSupport::Request &req,
+    HttpSupport::Response &res)
 {
     const LinkPage *page
         = SocialPages::findLinkPage(QString::fromStdString(script), HttpSupport::param(req, "act"));
@@ -134,13 +138,13 @@ void linkPage(const ServiceState &state, const std::string &script, const httpli
 }
 
 // The live site has the pages this one only shows in the demo.
-void installLiveOnly(httplib::Server &server, ServiceState &state)
+void installLiveOnly(HttpSupport::Routes &routes, ServiceState &state)
 {
-    server.Get("/", [](const httplib::Request &, httplib::Response &res) {
+    routes.get("/", [](const HttpSupport::Request &, HttpSupport::Response &res) {
         HttpSupport::redirect(res, QStringLiteral("https://vk.com/"));
     });
-    server.Get(
-        R"(/images/(\d{1,64}))", [&state](const httplib::Request &req, httplib::Response &res) {
+    routes.get(R"(/images/(\d{1,64}))",
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
             const QString id = LiveUsers::canonicalId(QString::fromStdString(req.matches[1]));
             const std::optional<LiveUsers::Photo> photo
                 = id.isEmpty() ? std::nullopt : state.live->photo(id);
@@ -150,15 +154,15 @@ void installLiveOnly(httplib::Server &server, ServiceState &state)
         });
 }
 
-void installDemoOnly(httplib::Server &server, ServiceState &state)
+void installDemoOnly(HttpSupport::Routes &routes, ServiceState &state)
 {
-    server.Get("/", [&state](const httplib::Request &, httplib::Response &res) {
+    routes.get("/", [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
         sendPage(res, 200,
             SocialPages::homePage(
                 state.data.users(), [&state](const ServiceUser &u) { return state.isOnline(u); }));
     });
-    server.Get(R"(/images/([A-Za-z0-9_-]+\.png))",
-        [&state](const httplib::Request &req, httplib::Response &res) {
+    routes.get(R"(/images/([A-Za-z0-9_-]+\.png))",
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
             const QByteArray bytes = state.data.picture(QString::fromStdString(req.matches[1]));
             if (bytes.isNull())
                 return sendError(res, 404, QStringLiteral("There is no such picture."));
@@ -168,18 +172,21 @@ void installDemoOnly(httplib::Server &server, ServiceState &state)
 
 } // namespace
 
-void SocialServer::install(httplib::Server &server, ServiceState &state)
+void SocialServer::install(HttpSupport::Routes &routes, ServiceState &state)
 {
     if (state.live)
-        installLiveOnly(server, state);
+        installLiveOnly(routes, state);
     else
-        installDemoOnly(server, state);
-    server.Get("/login.php",
-        [&state](const httplib::Request &req, httplib::Response &res) { login(state, req, res); });
-    server.Get("/search.php",
-        [&state](const httplib::Request &req, httplib::Response &res) { search(state, req, res); });
-    server.Get(R"(/(photos|notes|questions|friend|video|audio|apps|groups)\.php)",
-        [&state](const httplib::Request &req, httplib::Response &res) {
-            linkPage(state, req.matches[1].str() + ".php", req, res);
+        installDemoOnly(routes, state);
+    routes.get("/login.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+        login(state, req, res);
+    });
+    routes.get(
+        "/search.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            search(state, req, res);
+        });
+    routes.get(R"(/(photos|notes|questions|friend|video|audio|apps|groups)\.php)",
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
+            linkPage(state, req.matches[1] + ".php", req, res);
         });
 }

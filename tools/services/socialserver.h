@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include <httplib.h>
+#include "httpsupport.h"
 
 struct ServiceState;
 
@@ -11,5 +11,5 @@ struct ServiceState;
 namespace SocialServer {
 inline constexpr char sessionCookie[] = "qsid";
 
-void install(httplib::Server &server, ServiceState &state);
+void install(HttpSupport::Routes &routes, ServiceState &state);
 } // namespace SocialServer
