@@ -5,6 +5,7 @@
 
 #include "about/aboutwidget.h"
 #include "app/language.h"
+#include "favourites/listloader.h"
 #include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
@@ -112,7 +113,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     showLinks();
     clipboardTimer.start(300);
     onlineTimer.start(onlineInterval());
-    loadWorkingList();
+    startWorkingList();
     favChanged = false;
 }
 
