@@ -13,8 +13,9 @@ runs="${2:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Milliseconds from start until the window is on screen, and then its resident memory (KiB: all,
-# anonymous, file-backed) and minor page faults.
+# Milliseconds from start until the window is on screen, and half a second later, once a list read
+# beside the window is in it, the resident memory (KiB: all, anonymous, file-backed) and minor page
+# faults.
 measure() {
     local title="$1"; shift
     local start end pid
@@ -24,6 +25,7 @@ measure() {
     # xdotool's own --sync waits in half-second steps; poll finer than that.
     until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
     end=$(date +%s%N)
+    sleep 0.5
     local rss faults
     rss=$(awk '/^(VmRSS|RssAnon|RssFile):/ {printf "%s ", $2}' /proc/$pid/status)
     faults=$(awk '{print $10}' /proc/$pid/stat)

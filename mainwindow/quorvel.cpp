@@ -129,6 +129,9 @@ AboutWidget &quorvel::aboutWidget()
 
 quorvel::~quorvel()
 {
+    // A shown window's ID field loses its focus while the base class takes the window down,
+    // when this class is gone already.
+    disconnect(ui.leID, nullptr, this, nullptr);
     saveEverything();
     PictureFile::setLostHandler({});
     removeEventFilter(mouseFilter);
