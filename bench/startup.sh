@@ -19,6 +19,9 @@ trap 'rm -rf "$work"' EXIT
 measure() {
     local title="$1"; shift
     local start end pid
+    # The list copied for this run and the last run's exit save (300 MB with 10,000 photos) go
+    # to disk first: their write-back would otherwise share the start's cores.
+    sync
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 &
     pid=$!
