@@ -534,7 +534,10 @@ void TestFavouritesList::damagedWorkingListCopiedAside()
     const QString copy = working + ".damaged.2";
 
     Dialogs::setNextAnswer(QMessageBox::Ok);
-    makeWindow();
+    // Put in from the event loop, as at a real start.
+    quorvel::setTrayIconFallback(0);
+    buildWindow();
+    QTRY_VERIFY(window->isWorkingListIn());
     QCOMPARE(rows(1), list);
     QTRY_COMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list damaged"));
     QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(copy)));
