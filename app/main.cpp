@@ -42,6 +42,8 @@ int main(int argc, char *argv[])
             stderr);
         return 1;
     }
+    // A long list is read while the rest is made and the window shows.
+    quorvel::startReadingWorkingList();
 
     const auto store = openSettingsStore();
     writeInstallerLanguage(*store, QLocale::system());

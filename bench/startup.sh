@@ -13,17 +13,22 @@ runs="${2:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# Milliseconds from start until the window is on screen, and then its resident memory (KiB: all,
-# anonymous, file-backed) and minor page faults.
+# Milliseconds from start until the window is on screen, and half a second later, once a list read
+# beside the window is in it, the resident memory (KiB: all, anonymous, file-backed) and minor page
+# faults.
 measure() {
     local title="$1"; shift
     local start end pid
+    # The list copied for this run and the last run's exit save (300 MB with 10,000 photos) go
+    # to disk first: their write-back would otherwise share the start's cores.
+    sync
     start=$(date +%s%N)
     "$@" >/dev/null 2>&1 &
     pid=$!
     # xdotool's own --sync waits in half-second steps; poll finer than that.
     until xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; do sleep 0.005; done
     end=$(date +%s%N)
+    sleep 0.5
     local rss faults
     rss=$(awk '/^(VmRSS|RssAnon|RssFile):/ {printf "%s ", $2}' /proc/$pid/status)
     faults=$(awk '{print $10}' /proc/$pid/stat)

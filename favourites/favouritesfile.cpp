@@ -262,7 +262,7 @@ private:
             damaged = true;
             return {};
         }
-        return Avatar(QPixmap::fromImage(image));
+        return Avatar::fromImage(image);
     }
 
     QIODevice *device;

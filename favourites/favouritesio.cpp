@@ -3,6 +3,7 @@
 
 // Reading and writing favourites files from the main window.
 #include "favourites/favouritesfile.h"
+#include "favourites/listloader.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvel.h"
@@ -22,10 +23,24 @@ namespace {
 const QString failedSaveFileKey = QStringLiteral("listsavefailed");
 const QString failedSaveReasonKey = QStringLiteral("listsaveerror");
 
+// The working list main() started reading, until the window takes it over.
+std::unique_ptr<ListLoader> &earlyLoader()
+{
+    static std::unique_ptr<ListLoader> loader;
+    return loader;
+}
+
 } // namespace
+
+void quorvel::startReadingWorkingList()
+{
+    earlyLoader() = std::make_unique<ListLoader>(workingListPath());
+}
 
 ListRead quorvel::loadFav(const QString &fname, QString *error)
 {
+    // The working list would come in over this one.
+    takeWorkingList();
     QFile file(fname);
     // The reader jumps over the pictures; a buffer would read them all the same.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -36,8 +51,13 @@ ListRead quorvel::loadFav(const QString &fname, QString *error)
     QList<FavouriteRecord> records;
     const ListRead result = readFavourites(&file, &records);
     // A file that holds no list leaves the user's list as it was.
-    if (result == ListRead::NotAList)
-        return result;
+    if (result != ListRead::NotAList)
+        putList(records);
+    return result;
+}
+
+void quorvel::putList(const QList<FavouriteRecord> &records)
+{
     favList.clear();
     favNames.clear();
     favAvatars.clear();
@@ -53,15 +73,16 @@ ListRead quorvel::loadFav(const QString &fname, QString *error)
     // The client answers from these for users it has not looked up itself.
     userInfo.client()->addUsers(favNames, favAvatars);
     updateFav();
-    return result;
 }
 
 bool quorvel::saveFav(const QString &fname, QString *error)
 {
+    // Never a list that is not all in yet.
+    takeWorkingList();
     return saveFavouritesFile(fname, favList, favNames, favAvatars, error);
 }
 
-void quorvel::loadWorkingList()
+void quorvel::startWorkingList()
 {
     // Pictures stay in the files they were loaded from until shown or saved.
     PictureFile::setLostHandler([this](const QString &file) {
@@ -81,7 +102,32 @@ void quorvel::loadWorkingList()
             tr("When Quorvel last ended, the favorite users list could not be saved to\n%1\n\n%2")
                 .arg(QDir::toNativeSeparators(file), reason));
     }
-    if (loadFav(path) == ListRead::Whole || QFileInfo(path).size() == 0)
+    // Thousands of users take a while to read: the window shows first, the list comes after.
+    listLoader = std::move(earlyLoader());
+    if (!listLoader || listLoader->path() != path)
+        listLoader = std::make_unique<ListLoader>(path);
+    listLoader->whenDone([this] {
+        QMetaObject::invokeMethod(this, &quorvel::workingListRead, Qt::QueuedConnection);
+    });
+}
+
+void quorvel::workingListRead()
+{
+    // Before the window's first picture, finishStart takes it.
+    if (started)
+        takeWorkingList();
+}
+
+void quorvel::takeWorkingList()
+{
+    if (!listLoader)
+        return;
+    const std::unique_ptr<ListLoader> loader = std::move(listLoader);
+    const ListLoader::Result list = loader->take();
+    const QString path = loader->path();
+    if (list.read != ListRead::NotAList)
+        putList(list.records);
+    if (list.read == ListRead::Whole || QFileInfo(path).size() == 0)
         return;
     // The exit save would write what could be read over what could not.
     const QString copy = damagedCopyName(path);
@@ -111,6 +157,8 @@ QString quorvel::damagedCopyName(const QString &path)
 
 void quorvel::saveWorkingList()
 {
+    // An exit before the list is in saves the whole of it, not an empty one.
+    takeWorkingList();
     if (keepWorkingList)
         return;
     const QString path = workingListPath();
@@ -136,6 +184,7 @@ void quorvel::warnLater(const QString &title, const QString &text)
 
 void quorvel::on_bFavSave_clicked()
 {
+    takeWorkingList();
     QString fname = Dialogs::saveFileName(
         this, tr("Save favorite list"), QStringLiteral("."), tr("Users lists (*.qvl)"));
     if (fname.isEmpty())
@@ -166,6 +215,7 @@ void quorvel::on_bFavSave_clicked()
 
 void quorvel::on_bFavLoad_clicked()
 {
+    takeWorkingList();
     // Yes saves and stops: the file to load is chosen again once the list is safe on disk.
     if (!maybeSaveFav(true))
         return;

@@ -49,6 +49,7 @@ int quorvel::selectedFavRow() const
 
 void quorvel::on_bAddFav_clicked()
 {
+    takeWorkingList();
     const QString id = currentId;
     if (id.isEmpty())
         return;
@@ -73,6 +74,7 @@ void quorvel::on_bFavPlus_clicked()
 
 void quorvel::on_bDeleteFav_clicked()
 {
+    takeWorkingList();
     const int row = selectedFavRow();
     if (row < 0)
         return;
@@ -157,6 +159,7 @@ bool quorvel::maybeSaveFav(bool stopAfterSaving)
 
 void quorvel::on_bFavNew_clicked()
 {
+    takeWorkingList();
     if (!maybeSaveFav(false))
         return;
     favChanged = false;

@@ -30,6 +30,7 @@ void quorvel::onMultiStatusUpdate(const QStringList &)
 
 void quorvel::onOnlineTimer()
 {
+    takeWorkingList();
     onlineTimer.stop();
     if (prefs.ownLogin && prefs.checkOnlineStatus) {
         if (onlineIndex < favList.size())

@@ -18,6 +18,8 @@
 
 void quorvel::onIdTextChanged(const QString &text)
 {
+    // The client answers for listed users from the list.
+    takeWorkingList();
     // A newer text supersedes a screen name still being looked up.
     userInfo.cancelNameLookup();
     const IdReading reading = readIdText(text, serviceHosts.social.authority);
@@ -36,6 +38,7 @@ void quorvel::onIdTextChanged(const QString &text)
 
 void quorvel::onEditingFinished()
 {
+    takeWorkingList();
     // The watch then finds the field's own text and leaves the field alone.
     if (prefs.watchClipboard)
         QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
@@ -66,6 +69,7 @@ void quorvel::onTimer()
 
 void quorvel::lookUpScreenName(const QString &name)
 {
+    takeWorkingList();
     // Lookups off: a screen name is no ID, and nothing is sent.
     if (prefs.useInfo)
         userInfo.lookUpName(name);

@@ -5,6 +5,7 @@
 
 #include "about/aboutwidget.h"
 #include "app/language.h"
+#include "favourites/listloader.h"
 #include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "settings/settingsdialog.h"
@@ -112,7 +113,7 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     showLinks();
     clipboardTimer.start(300);
     onlineTimer.start(onlineInterval());
-    loadWorkingList();
+    startWorkingList();
     favChanged = false;
 }
 
@@ -128,6 +129,9 @@ AboutWidget &quorvel::aboutWidget()
 
 quorvel::~quorvel()
 {
+    // A shown window's ID field loses its focus while the base class takes the window down,
+    // when this class is gone already.
+    disconnect(ui.leID, nullptr, this, nullptr);
     saveEverything();
     PictureFile::setLostHandler({});
     removeEventFilter(mouseFilter);

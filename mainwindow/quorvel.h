@@ -22,6 +22,7 @@
 
 class AboutWidget;
 class DragFilter;
+class ListLoader;
 class QAction;
 class QMenu;
 class QTreeWidgetItem;
@@ -43,6 +44,10 @@ public:
     // files, else in the user's data folder; tests move it.
     static QString workingListPath();
     static void setWorkingListFolder(const QString &folder);
+    // Starts reading the working list on a thread of its own, for the window made next to
+    // take over: main() calls it before it builds the window. Without it, the window starts
+    // the reading itself.
+    static void startReadingWorkingList();
     // How long a window that is never drawn waits for its tray icon (1 s); tests change it.
     static void setTrayIconFallback(int milliseconds);
 
@@ -56,6 +61,11 @@ public:
     const QStringList &favourites() const { return favList; }
     int favouriteStatus(const QString &id) const { return favStatus.value(id, 0); }
     bool isFavouritesChanged() const { return favChanged; }
+    // False while the working list read at start is not in the window yet.
+    bool isWorkingListIn() const { return !listLoader; }
+    // Waits for the working list read at start and puts it in. Everything that uses the list
+    // or the client's caches calls it first; once the list is in, it does nothing.
+    void takeWorkingList();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -131,8 +141,11 @@ private:
     // Asks to save a changed list first; false when the caller must stop: Cancel, a save that
     // failed, or any Yes when stopAfterSaving.
     bool maybeSaveFav(bool stopAfterSaving);
-    // The working list at start and at exit; a damaged one is copied aside first.
-    void loadWorkingList();
+    // The working list: read at start beside the window being built, put in once the window is
+    // on screen (takeWorkingList), and saved at exit. A damaged one is copied aside first.
+    void startWorkingList();
+    void workingListRead();
+    void putList(const QList<FavouriteRecord> &records);
     void saveWorkingList();
     static QString damagedCopyName(const QString &path);
     void warnLater(const QString &title, const QString &text);
@@ -167,6 +180,8 @@ private:
     ServiceHosts serviceHosts;
     UserInfoWidget userInfo;
     std::unique_ptr<AboutWidget> about;
+    // The working list being read; null once it is in.
+    std::unique_ptr<ListLoader> listLoader;
     QHash<QString, QString> favNames;
     QHash<QString, Avatar> favAvatars;
     QHash<QString, int> favStatus;

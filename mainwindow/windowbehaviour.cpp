@@ -4,6 +4,7 @@
 // The frameless window's own behaviour: placement, hiding to the tray, the tray icon and
 // the about button's menu.
 #include "about/aboutwidget.h"
+#include "favourites/listloader.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
 #include "resources/picture.h"
@@ -68,6 +69,9 @@ void quorvel::finishStart()
         return;
     started = true;
     trayIcon->show();
+    // The list comes now that the window is up, or when its reading ends, whichever is later.
+    if (listLoader && listLoader->isDone())
+        takeWorkingList();
 }
 
 void quorvel::onbClose()
@@ -168,6 +172,7 @@ void quorvel::onAboutAction()
 
 void quorvel::onbOpenInfo()
 {
+    takeWorkingList();
     userInfo.move(userInfo.posX, userInfo.posY);
     if (userInfo.isVisible()) {
         userInfo.hide();

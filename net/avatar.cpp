@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -28,11 +29,18 @@ std::function<void(const QString &)> &lostHandler()
     return handler;
 }
 
-// Every picture file alive, to find those at a path being written over.
+// Every picture file alive, to find those at a path being written over. A list read on
+// another thread makes its file there.
 std::vector<PictureFile *> &pictureFiles()
 {
     static std::vector<PictureFile *> files;
     return files;
+}
+
+std::mutex &pictureFilesMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 // What tells one state of a file from another: the same path may name another file later, or
@@ -141,6 +149,17 @@ Avatar Avatar::fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset,
     return avatar;
 }
 
+Avatar Avatar::fromImage(const QImage &image)
+{
+    Avatar avatar;
+    if (!image.isNull()) {
+        auto s = std::make_shared<State>();
+        s->image = image;
+        avatar.state = std::move(s);
+    }
+    return avatar;
+}
+
 Avatar Avatar::fromEncoded(const QByteArray &data)
 {
     Avatar avatar;
@@ -158,6 +177,10 @@ QPixmap Avatar::pixmap() const
         return {};
     if (!state->decodeTried) {
         state->decodeTried = true;
+        if (!state->image.isNull()) {
+            state->decoded = QPixmap::fromImage(std::exchange(state->image, QImage()));
+            return state->decoded;
+        }
         QBuffer buffer;
         if (state->file) {
             // Shown one at a time: the file is not kept open for the next.
@@ -208,11 +231,13 @@ PictureFile::PictureFile(const QString &path, const Identity &identity)
     : filePath(path)
     , identity(identity)
 {
+    const std::lock_guard lock(pictureFilesMutex());
     pictureFiles().push_back(this);
 }
 
 PictureFile::~PictureFile()
 {
+    const std::lock_guard lock(pictureFilesMutex());
     auto &files = pictureFiles();
     files.erase(std::remove(files.begin(), files.end(), this), files.end());
 }
@@ -275,6 +300,7 @@ void PictureFile::close()
 
 void PictureFile::closeAll()
 {
+    const std::lock_guard lock(pictureFilesMutex());
     for (PictureFile *file : pictureFiles())
         file->close();
 }
@@ -297,9 +323,15 @@ bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avata
     closeAll();
     // Held here: moving their last pictures away must not end them midway.
     std::vector<std::shared_ptr<PictureFile>> replaced;
-    for (PictureFile *file : pictureFiles()) {
-        if (!target.isEmpty() && file->filePath == target)
-            replaced.push_back(file->shared_from_this());
+    {
+        const std::lock_guard lock(pictureFilesMutex());
+        for (PictureFile *file : pictureFiles()) {
+            // One that is ending has no pictures left to move.
+            if (!target.isEmpty() && file->filePath == target) {
+                if (std::shared_ptr<PictureFile> held = file->weak_from_this().lock())
+                    replaced.push_back(std::move(held));
+            }
+        }
     }
     if (replaced.empty())
         return commit();

@@ -23,6 +23,8 @@ public:
     Avatar() = default;
     Avatar(const QPixmap &pixmap); // NOLINT: a decoded picture is an avatar as it stands
     static Avatar fromEncoded(const QByteArray &data);
+    // Made into a pixmap when first shown: a list may be read on a thread without pixmaps.
+    static Avatar fromImage(const QImage &image);
     // The whole PNG of `length` bytes at `offset` in the file, read when needed.
     static Avatar fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset, qint64 length);
 
@@ -48,6 +50,7 @@ private:
         qint64 offset = 0;
         qint64 length = 0;
         QByteArray png;
+        QImage image;
         QPixmap decoded;
         bool decodeTried = false;
     };

@@ -11,6 +11,30 @@
 
 #include <csignal>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+void writeList(const QString &path, const QStringList &ids)
+{
+    QHash<QString, QString> names;
+    for (const QString &id : ids)
+        names.insert(id, "User " + id);
+    QVERIFY(saveFavouritesFile(path, ids, names, {}));
+}
+
+#ifdef Q_OS_UNIX
+quint64 inodeOf(const QString &path)
+{
+    struct stat status { };
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? quint64(status.st_ino) : 0;
+}
+#endif
+
+} // namespace
+
 class TestQuitSignals : public QObject {
     Q_OBJECT
 
@@ -22,10 +46,15 @@ private slots:
 void TestQuitSignals::signalEndsAsExitDoes_data()
 {
     QTest::addColumn<int>("signal");
+    // Without an added user, the signal comes before the working list is read.
+    QTest::addColumn<QString>("added");
+    QTest::addColumn<QStringList>("saved");
 #ifdef Q_OS_UNIX
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    const QStringList list = { "11", "12", "13" };
+    QTest::newRow("SIGTERM") << int(SIGTERM) << "4242" << list + QStringList { "4242" };
+    QTest::newRow("SIGHUP") << int(SIGHUP) << "4242" << list + QStringList { "4242" };
+    QTest::newRow("SIGINT") << int(SIGINT) << "4242" << list + QStringList { "4242" };
+    QTest::newRow("SIGTERM before the list is in") << int(SIGTERM) << "" << list;
 #endif
 }
 
@@ -35,31 +64,51 @@ void TestQuitSignals::signalEndsAsExitDoes()
     QSKIP("no quit signals here");
 #else
     QFETCH(int, signal);
+    QFETCH(QString, added);
+    QFETCH(QStringList, saved);
     TempConfig config;
+    const QString working = config.path() + "/quorvel.qvl";
+    writeList(working, { "11", "12", "13" });
+    const QByteArray before = [&] {
+        QFile file(working);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const quint64 inode = inodeOf(working);
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", config.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(
-        qEnvironmentVariable("QUORVEL_BIN_DIR") + "/quitsignal_helper", { config.path(), "4242" });
+    QStringList arguments = { config.path() };
+    if (!added.isEmpty())
+        arguments << added;
+    program.start(qEnvironmentVariable("QUORVEL_BIN_DIR") + "/quitsignal_helper", arguments);
     QVERIFY(program.waitForStarted());
     QVERIFY(program.waitForReadyRead(30000));
     QCOMPARE(program.readLine().trimmed(), QByteArray("ready"));
-    QVERIFY(!QFile::exists(config.path() + "/quorvel.qvl"));
+    QCOMPARE(inodeOf(working), inode);
 
     ::kill(pid_t(program.processId()), signal);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 
-    // The session's change is on disk, and the settings were written.
-    QFile list(config.path() + "/quorvel.qvl");
+    // The exit save wrote a new file holding the whole list and the session's change, and
+    // the settings were written.
+    QVERIFY(inodeOf(working) != inode);
+    QFile list(working);
     QVERIFY(list.open(QIODevice::ReadOnly));
     QList<FavouriteRecord> records;
     QCOMPARE(readFavourites(&list, &records), ListRead::Whole);
-    QCOMPARE(records.size(), 1);
-    QCOMPARE(records.at(0).id, QStringLiteral("4242"));
+    QStringList ids;
+    for (const FavouriteRecord &record : std::as_const(records))
+        ids << record.id;
+    QCOMPARE(ids, saved);
+    QCOMPARE(records.at(0).name, QStringLiteral("User 11"));
+    if (added.isEmpty()) {
+        list.seek(0);
+        QCOMPARE(list.readAll(), before);
+    }
     QSettings store(config.settingsFile(), QSettings::IniFormat);
     QVERIFY(store.contains("watchclipboard"));
 #endif

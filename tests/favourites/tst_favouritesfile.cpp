@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "favourites/favouritesfile.h"
+#include "favourites/listloader.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -169,6 +170,7 @@ private slots:
     void roundTripWithPictures();
     void pngBytesKeptAsTheyAre();
     void otherPictureFormatBecomesPng();
+    void loaderHandsOverWhatItRead();
     void cutShortPictureLeavesNoOldMemory_data();
     void cutShortPictureLeavesNoOldMemory();
     void foreignFiles_data();
@@ -281,6 +283,56 @@ void TestFavouritesFile::otherPictureFormatBecomesPng()
         picture.toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(records[1].name, QStringLiteral("Six"));
     QVERIFY(isPng(records[0].avatar.png()));
+}
+
+void TestFavouritesFile::loaderHandsOverWhatItRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.qvl");
+    const QPixmap picture = portrait(Qt::magenta);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "BMP"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(writeList({ "5" }, { { "5", "Five" } }, { { "5", portrait(Qt::blue) } })
+        + utf16String("6") + utf16String("Six") + QByteArray::fromHex("00000001") + bmp);
+    file.close();
+
+    // Held, it cannot be done before it is waited for: the call comes from its own thread.
+    ListLoader::holdUntilWaitedFor(true);
+    ListLoader loader(path);
+    ListLoader::holdUntilWaitedFor(false);
+    const std::thread::id here = std::this_thread::get_id();
+    int calls = 0;
+    bool elsewhere = false;
+    loader.whenDone([&] {
+        ++calls;
+        elsewhere = std::this_thread::get_id() != here;
+    });
+    QCOMPARE(calls, 0);
+    const ListLoader::Result list = loader.take();
+    QCOMPARE(calls, 1);
+    QVERIFY(elsewhere);
+    QVERIFY(loader.isDone());
+    QCOMPARE(list.read, ListRead::Whole);
+    QVERIFY(list.error.isEmpty());
+    QCOMPARE(list.records.size(), 2);
+    QCOMPARE(list.records[0].avatar.pixmap().toImage(), portrait(Qt::blue).toImage());
+    // A picture of another format is decoded there and made a pixmap here.
+    QCOMPARE(list.records[1].avatar.pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        picture.toImage().convertToFormat(QImage::Format_RGB32));
+
+    // Done already: the call comes at once.
+    loader.whenDone([&] { ++calls; });
+    QCOMPARE(calls, 2);
+
+    ListLoader missing(dir.filePath("none.qvl"));
+    const ListLoader::Result none = missing.take();
+    QCOMPARE(none.read, ListRead::NotAList);
+    QVERIFY(none.records.isEmpty());
+    QVERIFY(none.error.contains(qt_error_string(ENOENT)));
 }
 
 void TestFavouritesFile::cutShortPictureLeavesNoOldMemory_data()

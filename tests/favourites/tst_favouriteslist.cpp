@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "favourites/favouritesfile.h"
+#include "favourites/listloader.h"
 #include "favourites/onlinecheck.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/quorvel.h"
@@ -91,6 +92,10 @@ private slots:
     void failedExitSaveToldAtNextStart();
     void workingListChangedWhileRunning_data();
     void workingListChangedWhileRunning();
+    void workingListComesOnceWindowIsUp_data();
+    void workingListComesOnceWindowIsUp();
+    void actionBeforeWorkingListIsIn_data();
+    void actionBeforeWorkingListIsIn();
     void saveAddsExtension();
     void checkInterval_data();
     void checkInterval();
@@ -102,6 +107,8 @@ private slots:
     void statusButtonTurnsLightBlueThenAnswer();
 
 private:
+    // Built as main() builds it: the working list is read beside it and not in yet.
+    void buildWindow();
     void makeWindow();
     void add(const QString &id);
     void select(int row);
@@ -133,18 +140,26 @@ void TestFavouritesList::init()
 
 void TestFavouritesList::cleanup()
 {
+    ListLoader::holdUntilWaitedFor(false);
+    quorvel::setTrayIconFallback(1000);
     window.reset();
     server.reset();
     config.reset();
     Dialogs::reset();
 }
 
-void TestFavouritesList::makeWindow()
+void TestFavouritesList::buildWindow()
 {
     ServiceHosts hosts = ServiceHosts::fromBuild();
     hosts.info = ServiceHost::parse(server->authority());
     hosts.social = ServiceHost::parse(server->authority());
     window = std::make_unique<quorvel>(hosts);
+}
+
+void TestFavouritesList::makeWindow()
+{
+    buildWindow();
+    window->takeWorkingList();
 }
 
 void TestFavouritesList::add(const QString &id)
@@ -519,7 +534,10 @@ void TestFavouritesList::damagedWorkingListCopiedAside()
     const QString copy = working + ".damaged.2";
 
     Dialogs::setNextAnswer(QMessageBox::Ok);
-    makeWindow();
+    // Put in from the event loop, as at a real start.
+    quorvel::setTrayIconFallback(0);
+    buildWindow();
+    QTRY_VERIFY(window->isWorkingListIn());
     QCOMPARE(rows(1), list);
     QTRY_COMPARE(Dialogs::lastTitle(), QStringLiteral("Favorite list damaged"));
     QVERIFY(Dialogs::lastText().contains(QDir::toNativeSeparators(copy)));
@@ -614,6 +632,98 @@ void TestFavouritesList::workingListChangedWhileRunning()
     QCOMPARE(records[0].avatar.pixmap().toImage(), avatars["11"].pixmap().toImage());
     if (change.isEmpty())
         QCOMPARE(readFile(working), bytes);
+}
+
+void TestFavouritesList::workingListComesOnceWindowIsUp_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("window shown") << true;
+    QTest::newRow("window never drawn") << false;
+}
+
+void TestFavouritesList::workingListComesOnceWindowIsUp()
+{
+    QFETCH(bool, shown);
+    const QStringList ids = { "7", "8", "9" };
+    const QHash<QString, QString> names = { { "7", "Ann" }, { "8", "Bob" }, { "9", "" } };
+    QVERIFY(saveFavouritesFile(config->path() + "/quorvel.qvl", ids, names, {}));
+    // Drawn, the window does not wait for this; never drawn, it gives up soon.
+    quorvel::setTrayIconFallback(shown ? 60 * 60 * 1000 : 50);
+    buildWindow();
+    QVERIFY(rows(1).isEmpty());
+    QVERIFY(!window->isWorkingListIn());
+    // An answer that comes before the list lights its row once the list is in.
+    window->onStatusUpdate("8", false, true);
+    if (shown)
+        window->show();
+
+    QTRY_VERIFY(window->isWorkingListIn());
+    QCOMPARE(rows(0), (QStringList { "1", "2", "3" }));
+    QCOMPARE(rows(1), ids);
+    QCOMPARE(rows(2), (QStringList { "Ann", "Bob", "" }));
+    QCOMPARE(light(0), lightImage("lightblue"));
+    QCOMPARE(light(1), lightImage("lightgreen"));
+    QVERIFY(!window->isFavouritesChanged());
+    QCOMPARE(window->userInfoWidget().client()->names.value("7"), QStringLiteral("Ann"));
+}
+
+void TestFavouritesList::actionBeforeWorkingListIsIn_data()
+{
+    // What the working list holds after the action and the exit.
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("saved");
+    const QStringList list = { "7", "8" };
+    QTest::newRow("exit") << "exit" << list;
+    QTest::newRow("add") << "add" << QStringList { "7", "8", "9" };
+    QTest::newRow("load another list") << "load" << QStringList { "5" };
+    QTest::newRow("save as") << "save as" << list;
+    QTest::newRow("open the info window") << "info" << list;
+    QTest::newRow("periodic check") << "check" << list;
+}
+
+void TestFavouritesList::actionBeforeWorkingListIsIn()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, saved);
+    const QString working = config->path() + "/quorvel.qvl";
+    writeFile(working, writtenList({ "7", "8" }));
+    const QString other = config->path() + "/other.qvl";
+    if (action == "check") {
+        config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true } });
+        server->route("/login.php", ScriptedReply::http(302, "", { { "Location", "/id1" } }));
+        server->route("/search.php", ScriptedReply::http(200, "<html></html>"));
+    }
+    ListLoader::holdUntilWaitedFor(true);
+    buildWindow();
+    QVERIFY(!window->isWorkingListIn());
+
+    if (action == "exit") {
+        window->quitProgram();
+    } else if (action == "add") {
+        add("9");
+    } else if (action == "load") {
+        writeFile(other, writtenList({ "5" }));
+        Dialogs::setNextFileName(other);
+        QTest::mouseClick(button("bFavLoad"), Qt::LeftButton);
+    } else if (action == "save as") {
+        // The button waits for a list; a shortcut or menu would not.
+        Dialogs::setNextFileName(other);
+        window->on_bFavSave_clicked();
+        QCOMPARE(readFile(other), writtenList(saved));
+    } else if (action == "info") {
+        QTest::mouseClick(button("bOpenInfo"), Qt::LeftButton);
+        QVERIFY(window->userInfoWidget().client()->names.contains("7"));
+    } else if (action == "check") {
+        window->onOnlineTimer();
+        QTRY_COMPARE(server->count("/search.php"), 1);
+        QVERIFY(server->requests().last().target.endsWith("=7"));
+    }
+    if (action != "exit") {
+        QVERIFY(window->isWorkingListIn());
+        QCOMPARE(rows(1), saved);
+    }
+    window.reset();
+    QCOMPARE(readFile(working), writtenList(saved));
 }
 
 void TestFavouritesList::saveAddsExtension()
