@@ -1,7 +1,7 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/fontwarmup.h"
+#include "app/warmup.h"
 #include "app/language.h"
 #include "app/quitsignals.h"
 #include "app/singleinstance.h"
@@ -21,7 +21,7 @@
 
 int main(int argc, char *argv[])
 {
-    FontWarmUp fonts;
+    WarmUp warmUp;
     QApplication app(argc, argv);
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Quorvel lives in the tray; say so rather than vanish like a crash.
@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         app.installTranslator(&qtTranslator);
 
     installAuthorizationMessage();
-    fonts.finish();
+    warmUp.finish();
     quorvel window;
     window.show();
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &quorvel::showWins);

@@ -5,6 +5,9 @@
 
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
+
+#include <mutex>
 
 namespace {
 
@@ -15,11 +18,39 @@ QString doubleDensityName(const QString &path)
     return name.insert(dot < 0 ? name.size() : dot, QLatin1String("@2x"));
 }
 
+std::mutex preparedMutex;
+
+QHash<QString, QImage> &preparedPictures()
+{
+    static QHash<QString, QImage> pictures;
+    return pictures;
+}
+
+// The picture decoded ahead for the path, once; a null one when there is none.
+QImage takePrepared(const QString &path)
+{
+    const std::lock_guard lock(preparedMutex);
+    return preparedPictures().take(path);
+}
+
 } // namespace
+
+void preparePictures(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        QImage picture(path);
+        if (picture.isNull())
+            continue;
+        const std::lock_guard lock(preparedMutex);
+        preparedPictures().insert(path, std::move(picture));
+    }
+}
 
 QPixmap loadPicture(const QString &path, qreal devicePixelRatio)
 {
-    const QPixmap plain(path);
+    QImage prepared = takePrepared(path);
+    const QPixmap plain
+        = prepared.isNull() ? QPixmap(path) : QPixmap::fromImage(std::move(prepared));
     if (devicePixelRatio <= 1 || plain.isNull())
         return plain;
     QPixmap dense(doubleDensityName(path));
@@ -49,5 +80,9 @@ QIcon loadIcon(const QString &path)
     const auto known = made.constFind(key);
     if (known != made.cend())
         return *known;
+    QImage prepared = takePrepared(path);
+    // At density 1 an icon made from its file holds just that picture, as this one does.
+    if (ratio <= 1 && !prepared.isNull())
+        return *made.insert(key, QIcon(QPixmap::fromImage(std::move(prepared))));
     return *made.insert(key, QIcon(path));
 }

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <thread>
 
 namespace {
 
@@ -41,6 +42,8 @@ private slots:
     void pictureFitsDensity_data();
     void pictureFitsDensity();
     void pictureWithoutDenseFile();
+    void preparedPictures_data();
+    void preparedPictures();
     void mainWindow();
     void aboutAndInfoWindows();
 };
@@ -89,6 +92,32 @@ void TestHighDensity::pictureWithoutDenseFile()
     QCOMPARE(picture.size(), QSize(10, 12));
     QCOMPARE(picture.devicePixelRatio(), 1.0);
     QVERIFY(loadPicture(folder.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+void TestHighDensity::preparedPictures_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("dense");
+    QTest::newRow("100 %") << 1.0 << QString();
+    QTest::newRow("200 %") << 2.0 << QStringLiteral(":/images/vkframe@2x.png");
+}
+
+// Pictures decoded ahead on another thread are the files' own, taken once; where the density
+// asks for the "@2x" file, that is still what is shown.
+void TestHighDensity::preparedPictures()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(QString, dense);
+    const QString frame = QStringLiteral(":/images/vkframe.png");
+    const QString icon = QStringLiteral(":/images/btn_notes.png");
+    std::thread([&] {
+        preparePictures({ frame, icon, QStringLiteral(":/images/none.png") });
+    }).join();
+    const QImage expected = argb(QImage(dense.isEmpty() ? frame : dense));
+    QCOMPARE(argb(loadPicture(frame, ratio).toImage()), expected);
+    QCOMPARE(argb(loadPicture(frame, ratio).toImage()), expected);
+    // The application runs at 200 %: its icons keep their "@2x" pictures.
+    QVERIFY(hasDoubleDensity(loadIcon(icon)));
 }
 
 void TestHighDensity::mainWindow()

@@ -1,0 +1,39 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "app/warmup.h"
+
+#include "resources/picture.h"
+
+#include <QStringList>
+
+#ifdef QUORVEL_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
+
+WarmUp::WarmUp()
+{
+    worker = std::thread([] {
+#ifdef QUORVEL_HAVE_FONTCONFIG
+        // Qt's font database starts with the same call; once this one is done, Qt's is free.
+        FcInit();
+#endif
+        // What the main window shows at once; the rest is decoded when first used.
+        preparePictures({ QStringLiteral(":/images/vkframe.png"),
+            QStringLiteral(":/images/vkicon.png"), QStringLiteral(":/images/btn_photo.png"),
+            QStringLiteral(":/images/btn_photowith.png"), QStringLiteral(":/images/btn_notes.png"),
+            QStringLiteral(":/images/btn_questions.png"),
+            QStringLiteral(":/images/btn_friends.png") });
+    });
+}
+
+WarmUp::~WarmUp()
+{
+    finish();
+}
+
+void WarmUp::finish()
+{
+    if (worker.joinable())
+        worker.join();
+}
