@@ -8,6 +8,7 @@
 # quit: the list file holds the live name and the photo, turned into a PNG.
 # Usage: tst_live_e2e.sh BUILD_DIR SOURCE_DIR INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 set -euo pipefail
+source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" source="$2" info_port="$3" social_port="$4"
 
 for tool in xvfb-run xauth trayer xdotool xclip python3; do
@@ -26,19 +27,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
-    exit 1
-}
-# Polls a condition for up to ten seconds.
-await() {
-    for _ in $(seq 100); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"

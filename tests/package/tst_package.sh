@@ -7,6 +7,7 @@
 # list must land in the user's data folder, not beside the installed program.
 # Usage: tst_package.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 set -euo pipefail
+source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" version="$2" info_port="$3" social_port="$4"
 
 shopt -s nullglob
@@ -30,19 +31,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
-    exit 1
-}
-# Polls a condition for up to ten seconds.
-await() {
-    for _ in $(seq 100); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 root="$work/root"
 dpkg-deb -x "${debs[0]}" "$root"

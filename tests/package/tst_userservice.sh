@@ -11,6 +11,7 @@
 # Usage: tst_userservice.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 # (the ports the build gives the services by default)
 set -euo pipefail
+source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" version="$2" info_port="$3" social_port="$4"
 
 shopt -s nullglob
@@ -42,14 +43,6 @@ fail() {
     systemctl --user status --no-pager quorvel-services 2>&1 | tail -n 20 || true
     echo "--- manager"; tail -n 30 "$work/manager.log" || true
     exit 1
-}
-# Polls a condition for up to the seconds given (default ten).
-await() {
-    for _ in $(seq $((${2:-10} * 10))); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 
 ip link set lo up

@@ -13,6 +13,8 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -233,4 +235,40 @@ ApiFixture::Answer ApiFixture::usersGet(const QStringList &ids, bool withScreenN
         return apiError(113);
     return { 200,
         QJsonDocument(QJsonObject { { "response", users } }).toJson(QJsonDocument::Compact) };
+}
+
+int runFixtureProcess(int argc, char *argv[], const std::function<void(ApiFixture &)> &fill)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    // Blocked before any thread starts, so that only sigwait below takes them.
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    TestAuthority authority;
+    const QByteArray token = "fixture-token";
+    QFile tokenFile(folder.filePath("token"));
+    if (!TestAuthority::make(folder.path(), &authority) || !tokenFile.open(QIODevice::WriteOnly)
+        || tokenFile.write(token) < 0
+        || !tokenFile.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+        std::fprintf(stderr, "cannot make the authority or the token file in %s\n", argv[1]);
+        return 1;
+    }
+    tokenFile.close();
+    ApiFixture api(authority, token);
+    if (!api.start())
+        return 1;
+    fill(api);
+    std::printf("fixture %s %s %s\n", qPrintable(api.apiBase()), qPrintable(authority.caFile),
+        qPrintable(tokenFile.fileName()));
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&quit, &signal);
+    return 0;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -86,3 +87,9 @@ private:
     QList<QByteArray> m_bodies;
     int m_photoFetches = 0;
 };
+
+// The fixture as a process of its own, for load runs and end-to-end tests: makes a test
+// authority and a token file in the folder given as the one argument, lets fill() add users
+// and photos, prints one line "fixture API-BASE CA-FILE TOKEN-FILE" and serves until SIGINT or
+// SIGTERM. Returns the process's exit status.
+int runFixtureProcess(int argc, char *argv[], const std::function<void(ApiFixture &)> &fill);
