@@ -50,33 +50,13 @@ mkdir "$work/bin"
 cp "$build/bin/quorvel" "$build"/bin/quorvel_*.qm "$work/bin/"
 # Names from the info server: live mode has no account for the own login yet.
 printf '[General]\nownlogin=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
-await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
-tray=$!
-await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
-
-(cd "$HOME" && exec "$work/bin/quorvel") >"$work/program.log" 2>&1 &
-program=$!
-await 'main=$(xdotool search --onlyvisible --name "^Quorvel v" 2>/dev/null | head -n 1); [ -n "$main" ]' \
-    || fail "the program's window did not show"
-
-# Focus off the ID field, then copy the user's link as a user would.
-xdotool mousemove --window "$main" 150 300 click 1
-echo "https://vk.com/id1" | xclip -selection clipboard
+start_tray
+start_program "$work/bin/quorvel" "^Quorvel v"
+copy_link "https://vk.com/id1"
 await 'grep -q "GET /vkinfo.php?id=1 200" "$work/services.log"' || fail "no lookup of the copied user"
 await 'grep -q "GET /vkinfo.php?id=1&q=ava&imgurl=http://127.0.0.1:$info_port/ava/1 200" "$work/services.log"' \
     || fail "the program did not fetch the user's photo"
-# The add button, then the tray's way out.
-xdotool mousemove --window "$main" 247 56 click 1
-sleep 0.5
-# QUORVEL_SHOT=FILE.png keeps a screenshot of the screen at this point, to look at.
-if [ -n "${QUORVEL_SHOT:-}" ] && command -v import >/dev/null; then
-    import -window root "$QUORVEL_SHOT"
-fi
-kill -TERM "$program"
-await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
-wait "$program" || fail "the program ended with status $?"
-program=""
+add_and_quit
 
 list="$work/bin/quorvel.qvl"
 [ -s "$list" ] || fail "no working list beside the program"

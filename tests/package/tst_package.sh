@@ -76,30 +76,13 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/nadrix" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 # Names from the info server: the own login needs an account on the social network.
 printf '[General]\nownlogin=false\n' >"$XDG_CONFIG_HOME/nadrix/quorvel.conf"
-# xvfb-run can hand over before its server takes clients.
-await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
-trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
-tray=$!
-await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
-
-# Started from a menu: the working directory is the home folder.
-(cd "$HOME" && exec "$root/usr/bin/quorvel") >"$work/program.log" 2>&1 &
-program=$!
-await 'main=$(xdotool search --onlyvisible --name "^Quorvel v$version\$" 2>/dev/null | head -n 1); [ -n "$main" ]' \
-    || fail "the program's window did not show"
-
-# Focus off the ID field, then copy a link as a user would.
-xdotool mousemove --window "$main" 150 300 click 1
-echo "http://127.0.0.1:$social_port/profile.php?id=314" | xclip -selection clipboard
+start_tray
+start_program "$root/usr/bin/quorvel" "^Quorvel v$version\$"
+copy_link "http://127.0.0.1:$social_port/profile.php?id=314"
 await 'grep -q "vkinfo.php?id=314" "$work/services.log"' || fail "no lookup of the copied user"
-# The add button: once for the user whose name came back.
+# Added once the name came back.
 await 'grep -q "ava.*314\|314.png" "$work/services.log"' || true
-xdotool mousemove --window "$main" 247 56 click 1
-sleep 0.5
-kill -TERM "$program"
-await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
-wait "$program" || fail "the program ended with status $?"
-program=""
+add_and_quit
 
 list="$XDG_DATA_HOME/quorvel/quorvel.qvl"
 [ -s "$list" ] || fail "no working list in the user's data folder: $(find "$work/data" "$root" -name '*.qvl')"

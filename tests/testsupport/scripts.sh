@@ -18,3 +18,43 @@ fail() {
     for log in "$work"/*.log; do echo "--- $log"; tail -n 20 "$log"; done
     exit 1
 }
+
+# A tray on $DISPLAY, once the X server takes clients (xvfb-run can hand over before); sets
+# $tray.
+start_tray() {
+    await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
+    trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
+    tray=$!
+    await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
+}
+
+# start_program PROGRAM TITLE: started as from a menu (in the home folder), its output in
+# $work/program.log; sets $program and $main, its window, once a window of that title shows.
+start_program() {
+    local title="$2"
+    (cd "$HOME" && exec "$1") >"$work/program.log" 2>&1 &
+    program=$!
+    await 'main=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n 1); [ -n "$main" ]' \
+        || fail "the program's window did not show"
+}
+
+# Copies a text as a user would, the focus taken off the ID field first.
+copy_link() {
+    xdotool mousemove --window "$main" 150 300 click 1
+    echo "$1" | xclip -selection clipboard
+}
+
+# Clicks the add button, then ends the program with SIGTERM as a session's end does; fails
+# unless it ends with status 0.
+add_and_quit() {
+    xdotool mousemove --window "$main" 247 56 click 1
+    sleep 0.5
+    # QUORVEL_SHOT=FILE.png keeps a screenshot of the screen at this point, to look at.
+    if [ -n "${QUORVEL_SHOT:-}" ] && command -v import >/dev/null; then
+        import -window root "$QUORVEL_SHOT"
+    fi
+    kill -TERM "$program"
+    await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
+    wait "$program" || fail "the program ended with status $?"
+    program=""
+}
