@@ -14,10 +14,7 @@ build="$1" source="$2" info_port="$3" social_port="$4"
 for tool in xvfb-run xauth trayer xdotool xclip python3; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
-if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
-    unset QT_QPA_PLATFORM
-    QUORVEL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$@"
-fi
+in_xvfb "$0" "$@"
 
 work="$(mktemp -d)"
 cleanup() {

@@ -10,18 +10,11 @@ set -euo pipefail
 source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" version="$2" info_port="$3" social_port="$4"
 
-shopt -s nullglob
-debs=("$build"/quorvel_"$version"_*.deb)
-if [ ${#debs[@]} -ne 1 ]; then
-    echo "No package quorvel_${version}_*.deb in $build: run scripts/package first"
-    exit 77
-fi
+package_of "$build" "$version"
 for tool in dpkg-deb xvfb-run xauth trayer xdotool xclip file desktop-file-validate appstreamcli; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
 done
-if [ -z "${QUORVEL_IN_XVFB:-}" ]; then
-    QUORVEL_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 800x600x24" bash "$0" "$@"
-fi
+in_xvfb "$0" "$@"
 
 work="$(mktemp -d)"
 cleanup() {
@@ -33,8 +26,8 @@ cleanup() {
 trap cleanup EXIT
 
 root="$work/root"
-dpkg-deb -x "${debs[0]}" "$root"
-echo "Unpacked ${debs[0]}"
+dpkg-deb -x "$deb" "$root"
+echo "Unpacked $deb"
 
 for file in bin/quorvel bin/quorvel-services; do
     file -L "$root/usr/$file" | grep -q ', stripped' || fail "usr/$file is not stripped"

@@ -14,12 +14,7 @@ set -euo pipefail
 source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" version="$2" info_port="$3" social_port="$4"
 
-shopt -s nullglob
-debs=("$build"/quorvel_"$version"_*.deb)
-if [ ${#debs[@]} -ne 1 ]; then
-    echo "No package quorvel_${version}_*.deb in $build: run scripts/package first"
-    exit 77
-fi
+package_of "$build" "$version"
 manager=/lib/systemd/systemd
 for tool in dpkg-deb unshare systemctl curl ip; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
@@ -53,7 +48,7 @@ mkdir /run/systemd/system
 
 # The package unpacked, as dpkg would install it.
 root="$work/root"
-dpkg-deb -x "${debs[0]}" "$root"
+dpkg-deb -x "$deb" "$root"
 unit="$root/usr/lib/systemd/user/quorvel-services.service"
 
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run"

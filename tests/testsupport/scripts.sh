@@ -20,12 +20,19 @@ fail() {
 }
 
 # A tray on $DISPLAY, once the X server takes clients (xvfb-run can hand over before); sets
-# $tray.
+# $tray. trayer now and then fails to open a display that other clients reach (GTK says
+# "cannot open display"), so a tray that ends at once is started again, up to three times.
 start_tray() {
     await 'xdotool getdisplaygeometry >/dev/null 2>&1' || fail "the X server on $DISPLAY did not answer"
-    trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
-    tray=$!
-    await 'xdotool search --classname trayer >/dev/null 2>&1' || fail "no tray"
+    local attempt
+    for attempt in 1 2 3; do
+        trayer --edge top --align right --widthtype pixel --width 120 --height 24 --SetDockType true &
+        tray=$!
+        await 'xdotool search --classname trayer >/dev/null 2>&1 || ! kill -0 $tray 2>/dev/null'
+        xdotool search --classname trayer >/dev/null 2>&1 && return 0
+        wait "$tray" 2>/dev/null || true
+    done
+    fail "no tray (X server: $(xdotool getdisplaygeometry 2>&1))"
 }
 
 # start_program PROGRAM TITLE: started as from a menu (in the home folder), its output in
@@ -57,4 +64,25 @@ add_and_quit() {
     await '! kill -0 $program 2>/dev/null' || fail "the program did not end on SIGTERM"
     wait "$program" || fail "the program ended with status $?"
     program=""
+}
+
+# package_of BUILD VERSION: the one package "quorvel_VERSION_*.deb" in the build folder, into
+# $deb; without one there is nothing to test (exit 77).
+package_of() {
+    local debs
+    debs=$(compgen -G "$1/quorvel_$2_*.deb" || true)
+    if [ -z "$debs" ] || [ "$(wc -l <<<"$debs")" -ne 1 ]; then
+        echo "No package quorvel_$2_*.deb in $1: run scripts/package first"
+        exit 77
+    fi
+    deb="$debs"
+}
+
+# in_xvfb SCRIPT ARGS...: runs the script again under an X server of its own, once. The display
+# number is searched from one of the script's own: the number xvfb-run -a would take first can
+# still belong to the server of the test before, on its way out.
+in_xvfb() {
+    [ -n "${QUORVEL_IN_XVFB:-}" ] && return 0
+    unset QT_QPA_PLATFORM
+    QUORVEL_IN_XVFB=1 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 800x600x24" bash "$@"
 }
