@@ -3,6 +3,7 @@
 
 #include "app/warmup.h"
 
+#include "mainwindow/links.h"
 #include "resources/picture.h"
 
 #include <QStringList>
@@ -23,11 +24,11 @@ WarmUp::WarmUp()
         FcInit();
 #endif
         // What the main window shows at once; the rest is decoded when first used.
-        preparePictures({ QStringLiteral(":/images/vkframe.png"),
-            QStringLiteral(":/images/vkicon.png"), QStringLiteral(":/images/btn_photo.png"),
-            QStringLiteral(":/images/btn_photowith.png"), QStringLiteral(":/images/btn_notes.png"),
-            QStringLiteral(":/images/btn_questions.png"),
-            QStringLiteral(":/images/btn_friends.png") });
+        QStringList pictures { QStringLiteral(":/images/vkframe.png"),
+            QStringLiteral(":/images/vkicon.png") };
+        for (int button = 0; button < linkButtonCount; ++button)
+            pictures.append(QLatin1String(linkRow(LinkButton(button), false).icon));
+        preparePictures(pictures);
     });
 }
 

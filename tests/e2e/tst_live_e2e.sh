@@ -11,9 +11,7 @@ set -euo pipefail
 source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" source="$2" info_port="$3" social_port="$4"
 
-for tool in xvfb-run xauth trayer xdotool xclip python3; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
+need_tools xvfb-run xauth trayer xdotool xclip python3
 in_xvfb "$0" "$@"
 
 work="$(mktemp -d)"

@@ -11,9 +11,7 @@ source "$(dirname "$0")/../testsupport/scripts.sh"
 build="$1" version="$2" info_port="$3" social_port="$4"
 
 package_of "$build" "$version"
-for tool in dpkg-deb xvfb-run xauth trayer xdotool xclip file desktop-file-validate appstreamcli; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
+need_tools dpkg-deb xvfb-run xauth trayer xdotool xclip file desktop-file-validate appstreamcli
 in_xvfb "$0" "$@"
 
 work="$(mktemp -d)"

@@ -16,9 +16,7 @@ build="$1" version="$2" info_port="$3" social_port="$4"
 
 package_of "$build" "$version"
 manager=/lib/systemd/systemd
-for tool in dpkg-deb unshare systemctl curl ip; do
-    command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
-done
+need_tools dpkg-deb unshare systemctl curl ip
 [ -x "$manager" ] || { echo "no systemd on this machine"; exit 77; }
 [ "$(id -u)" = 0 ] || { echo "private namespaces for the user manager need root"; exit 77; }
 

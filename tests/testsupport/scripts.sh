@@ -3,6 +3,14 @@
 
 # Shell helpers of the tests that run the real programs (sourced).
 
+# need_tools TOOL...: without one of them there is nothing to test (exit 77).
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "$tool is not installed"; exit 77; }
+    done
+}
+
 # Polls a condition, a shell expression, for up to the seconds given (ten by default).
 await() {
     for _ in $(seq $((${2:-10} * 10))); do
