@@ -5,6 +5,7 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"
 #include "mainwindow/quorvel.h"
+#include "mainwindow/spokentip.h"
 #include "resources/picture.h"
 
 #include <QClipboard>
@@ -39,9 +40,12 @@ void quorvel::onIdTextChanged(const QString &text)
 void quorvel::onEditingFinished()
 {
     takeWorkingList();
-    // The watch then finds the field's own text and leaves the field alone.
-    if (prefs.watchClipboard)
-        QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
+    // What the user typed or pasted goes on the clipboard, so the watch finds the field's own
+    // text and leaves the field alone. A focus change alone leaves the clipboard be: it holds
+    // what the user copied elsewhere.
+    const bool edited = ui.leID->takeUserEdit();
+    if (prefs.watchClipboard && edited && !ui.leID->text().isEmpty())
+        setClipboardText(ui.leID->text());
     if (prefs.useInfo && userInfo.isVisible())
         userInfo.setUser(currentId, true);
     const IdReading reading = readIdText(ui.leID->text(), serviceHosts.social.authority);
@@ -53,7 +57,7 @@ void quorvel::onTimer()
 {
     if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
-    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    const QString clipboardText = clipboardTextNow();
     if (clipboardText == nameClipboardText)
         return;
     nameClipboardText.clear();
@@ -65,6 +69,16 @@ void quorvel::onTimer()
         nameClipboardText = clipboardText;
         lookUpScreenName(reading.screenName);
     }
+}
+
+QString quorvel::clipboardTextNow() const
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+void quorvel::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 void quorvel::lookUpScreenName(const QString &name)
@@ -104,7 +118,7 @@ void quorvel::showLinks()
     for (int i = 0; i < linkButtonCount; ++i) {
         const LinkRow &row = linkRow(LinkButton(i), funcMode);
         buttons[i]->setEnabled(has);
-        buttons[i]->setToolTip(QCoreApplication::translate("quorvel", row.tooltip));
+        setSpokenToolTip(buttons[i], QCoreApplication::translate("quorvel", row.tooltip));
         buttons[i]->setIcon(loadIcon(QLatin1String(row.icon)));
     }
 }

@@ -129,6 +129,10 @@ public slots:
     void saveEverything();
 
 private:
+    // The clipboard as the watch reads it and editing finished writes it: the one place
+    // where the program meets the system's clipboard.
+    QString clipboardTextNow() const;
+    void setClipboardText(const QString &text);
     void openLink(int button);
     void lookUpScreenName(const QString &name);
     void applyStayOnTop(QWidget *window);
