@@ -1,48 +1,260 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The favourites' online lights and the periodic status check.
+// The favourites' online lights, the periodic status check and the online notices.
 #include "favourites/favouriteitem.h"
 #include "favourites/onlinecheck.h"
 #include "mainwindow/quorvel.h"
+#include "net/httpinfo.h"
 
+#include "buildconfig.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QTreeWidget>
+
+namespace {
+
+constexpr qint64 noticeSpacingMs = 10 * 60 * 1000;
+
+} // namespace
+
+bool quorvel::checksWholeList() const
+{
+    return prefs.useInfo && prefs.checkOnlineStatus && !usesOwnLogin(prefs);
+}
+
+qint64 quorvel::lightLifetime() const
+{
+    return 2 * onlineCheckRound(prefs.onlineStatusPeriod, favList.size(), !checksWholeList());
+}
+
+int quorvel::shownLight(const QString &id, qint64 now) const
+{
+    const int code = favStatus.value(id, 0);
+    if (code == 0)
+        return 0;
+    return now - favChecked.value(id, now) > lightLifetime() ? 0 : code;
+}
 
 void quorvel::updateFavStatus()
 {
     // Only rows whose light changes are redrawn: a long list answers a reply at once.
+    const qint64 now = LightClock::now();
+    const qint64 lifetime = lightLifetime();
     for (int row = 0; row < ui.twFav->topLevelItemCount(); ++row) {
         auto *item = static_cast<FavouriteItem *>(ui.twFav->topLevelItem(row));
-        item->setLight(favStatus.value(item->id(), 0));
+        const auto status = favStatus.constFind(item->id());
+        if (status == favStatus.cend()) {
+            item->setState(0, 0, false);
+            continue;
+        }
+        const qint64 checked = favChecked.value(item->id(), now);
+        item->setState(*status, checked, now - checked > lifetime);
     }
+    updateTrayToolTip();
+}
+
+void quorvel::setFavState(const QString &id, int code, qint64 now)
+{
+    const int before = shownLight(id, now);
+    favStatus.insert(id, code);
+    if (code == 0)
+        favChecked.remove(id);
+    else
+        favChecked.insert(id, now);
+    noticeIfOnline(id, before, code, now);
 }
 
 void quorvel::onStatusUpdate(const QString &id, bool error, bool online)
 {
-    favStatus.insert(id, error ? 0 : (online ? 1 : 2));
+    setFavState(id, error ? 0 : (online ? 1 : 2), LightClock::now());
+    if (!error)
+        takeName(id);
     updateFavStatus();
 }
 
-void quorvel::onMultiStatusUpdate(const QStringList &)
+void quorvel::takeName(const QString &id)
 {
+    const auto listed = favNames.find(id);
+    if (listed == favNames.end() || !listed->isEmpty())
+        return;
+    const QString name = userInfo.client()->names.value(id);
+    if (name.isEmpty())
+        return;
+    *listed = name;
+    favChanged = true;
+    for (int row = 0; row < ui.twFav->topLevelItemCount(); ++row) {
+        auto *item = static_cast<FavouriteItem *>(ui.twFav->topLevelItem(row));
+        if (item->id() == id)
+            item->setName(name);
+    }
+}
+
+void quorvel::onMultiStatusUpdate(const QStringList &idlist)
+{
+    const qint64 now = LightClock::now();
+    QSet<QString> answered;
+    answered.reserve(idlist.size());
+    for (const QString &line : idlist) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString id = line.left(equals);
+        // The first line about a user counts, as in the info window.
+        if (answered.contains(id))
+            continue;
+        answered.insert(id);
+        const QString word = line.mid(equals + 1).section(QLatin1Char('='), 0, 0).trimmed();
+        int code = 0;
+        if (word.compare(QLatin1String("online"), Qt::CaseInsensitive) == 0)
+            code = 1;
+        else if (word.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0)
+            code = 2;
+        setFavState(id, code, now);
+    }
+    // Asked about and not answered (or the request failed): no state.
+    for (const QString &id : std::as_const(batchPart)) {
+        if (!answered.contains(id))
+            setFavState(id, 0, now);
+    }
+    batchPart.clear();
+    updateFavStatus();
+    sendNextBatchPart();
+}
+
+void quorvel::sendNextBatchPart()
+{
+    if (batchParts.isEmpty() || !batchPart.isEmpty())
+        return;
+    batchPart = batchParts.takeFirst();
+    userInfo.requestMultiStatus(batchPart);
 }
 
 void quorvel::onOnlineTimer()
 {
     takeWorkingList();
     onlineTimer.stop();
-    if (prefs.ownLogin && prefs.checkOnlineStatus) {
-        if (onlineIndex < favList.size())
-            userInfo.requestPeriodicStatus(favList.at(onlineIndex));
-        if (++onlineIndex >= favList.size())
-            onlineIndex = 0;
+    if (checksWholeList()) {
+        // A round still running (a slow server) goes on; the next starts a period later.
+        if (!isBatchRunning()) {
+            batchParts = MultiStatus::splitIntoParts(favList);
+            sendNextBatchPart();
+        }
+        updateFavStatus();
+        onlineTimer.start(onlineInterval());
+        return;
+    }
+    if (usesOwnLogin(prefs) && prefs.checkOnlineStatus) {
+        // The user's own lookup comes first: the check waits for the next tick.
+        if (!userInfo.isLookupInFlight()) {
+            if (onlineIndex < favList.size())
+                userInfo.requestPeriodicStatus(favList.at(onlineIndex));
+            if (++onlineIndex >= favList.size())
+                onlineIndex = 0;
+        }
+        updateFavStatus();
         onlineTimer.start(onlineCheckInterval(prefs.onlineStatusPeriod, favList.size()));
         return;
     }
     favStatus.clear();
+    favChecked.clear();
     updateFavStatus();
     onlineTimer.start(onlineInterval());
+}
+
+void quorvel::noticeIfOnline(const QString &id, int before, int after, qint64 now)
+{
+    // Only from gray: a start, where every light comes from blue, raises none.
+    if (before != 2 || after != 1 || !prefs.notifyOnline.contains(id))
+        return;
+    const auto last = lastNotice.constFind(id);
+    if (last != lastNotice.cend() && now - *last < noticeSpacingMs)
+        return;
+    lastNotice.insert(id, now);
+    const QString name = favNames.value(id);
+    const QString text = tr("%1 is online").arg(name.isEmpty() ? id : name);
+    noticeUserId = id;
+    trayIcon->showMessage(QStringLiteral("Quorvel"), text, QSystemTrayIcon::Information, 10000);
+    emit onlineNotice(id, text);
+}
+
+void quorvel::onNoticeClicked()
+{
+    if (noticeUserId.isEmpty())
+        return;
+    const QString id = noticeUserId;
+    takeWorkingList();
+    if (!isVisible())
+        showWins();
+    if (id != currentId)
+        ui.leID->setText(id);
+    if (!userInfo.isVisible()) {
+        userInfo.move(userInfo.posX, userInfo.posY);
+        userInfo.showNormal();
+        prefs.infoVisible = true;
+    }
+    if (prefs.useInfo && userInfo.shownUser() != id)
+        userInfo.setUser(id, true);
+}
+
+std::unique_ptr<QMenu> quorvel::favouriteMenu(const QString &id)
+{
+    auto menu = std::make_unique<QMenu>();
+    QAction *notice = menu->addAction(tr("Tell me when online"));
+    notice->setCheckable(true);
+    notice->setChecked(prefs.notifyOnline.contains(id));
+    connect(notice, &QAction::toggled, this, [this, id](bool on) { setOnlineNotice(id, on); });
+    return menu;
+}
+
+void quorvel::onFavContextMenu(const QPoint &pos)
+{
+    const QTreeWidgetItem *item = ui.twFav->itemAt(pos);
+    if (!item)
+        return;
+    const std::unique_ptr<QMenu> menu = favouriteMenu(item->text(1));
+    menu->exec(ui.twFav->viewport()->mapToGlobal(pos));
+}
+
+void quorvel::setOnlineNotice(const QString &id, bool on)
+{
+    if (id.isEmpty() || prefs.notifyOnline.contains(id) == on)
+        return;
+    if (on)
+        prefs.notifyOnline.append(id);
+    else
+        prefs.notifyOnline.removeAll(id);
+    // Kept at once: a mark is a small thing to lose to a crash.
+    saveSettings();
+}
+
+QString quorvel::trayToolTip() const
+{
+    return trayIcon->toolTip();
+}
+
+void quorvel::updateTrayToolTip()
+{
+    QString text;
+    if (favList.isEmpty()) {
+        text = tr("Quorvel ") + QLatin1String(BuildConfig::versionText);
+    } else {
+        int online = 0;
+        for (int row = 0; row < ui.twFav->topLevelItemCount(); ++row) {
+            if (static_cast<const FavouriteItem *>(ui.twFav->topLevelItem(row))->light() == 1)
+                ++online;
+        }
+        text = tr("Quorvel: %1 of %n favourites online", nullptr, int(favList.size())).arg(online);
+    }
+    if (usesOwnLogin(prefs) && userInfo.client()->isLoginRefused())
+        text += QLatin1Char('\n') + tr("The network refused the login; it is tried again later.");
+    // The tray may be across D-Bus: only a change is sent.
+    if (trayIcon->toolTip() != text)
+        trayIcon->setToolTip(text);
 }
 
 QString quorvel::markSelectedFavouriteWaiting()
@@ -52,6 +264,7 @@ QString quorvel::markSelectedFavouriteWaiting()
         return {};
     const QString id = favList.at(row);
     favStatus.insert(id, 0);
+    favChecked.remove(id);
     updateFavStatus();
     return id;
 }

@@ -65,6 +65,7 @@ void quorvel::showSettings()
     form.cmbLang->setCurrentIndex(int(prefs.language));
     if (settings->runDialog() == 0)
         return;
+    const bool checkedWholeList = checksWholeList();
 
     prefs.watchClipboard = form.cbClipboard->isChecked();
     prefs.hideOnClose = form.cbTray->isChecked();
@@ -95,4 +96,8 @@ void quorvel::showSettings()
         prefs.infoVisible = prefs.useInfo;
     }
     saveSettings();
+    // Turned on: the whole list is asked about now, not a period later.
+    if (checksWholeList() && !checkedWholeList && onlineTimer.isActive())
+        onlineTimer.start(0);
+    updateFavStatus();
 }
