@@ -58,21 +58,23 @@ QVariant FavouriteItem::data(int column, int role) const
     return QTreeWidgetItem::data(column, role);
 }
 
-void FavouriteItem::setLight(int code)
+bool FavouriteItem::setLight(int code, bool quiet)
 {
     code = knownLight(code);
     if (code == lightCode)
-        return;
+        return false;
     lightCode = code;
-    emitDataChanged();
+    if (!quiet)
+        emitDataChanged();
+    return true;
 }
 
-void FavouriteItem::setState(int code, qint64 time, bool old)
+bool FavouriteItem::setState(int code, qint64 time, bool old, bool quiet)
 {
     stateCode = knownLight(code);
     checkedAt = time;
     outOfDate = old && stateCode != 0;
-    setLight(outOfDate ? 0 : stateCode);
+    return setLight(outOfDate ? 0 : stateCode, quiet);
 }
 
 void FavouriteItem::setName(const QString &name)

@@ -34,39 +34,45 @@ qint64 quorvel::lightLifetime() const
 
 int quorvel::shownLight(const QString &id, qint64 now) const
 {
-    const int code = favStatus.value(id, 0);
-    if (code == 0)
-        return 0;
-    return now - favChecked.value(id, now) > lightLifetime() ? 0 : code;
+    const FavState state = favStatus.value(id);
+    return state.code != 0 && now - state.at <= lightLifetime() ? state.code : 0;
 }
 
 void quorvel::updateFavStatus()
 {
-    // Only rows whose light changes are redrawn: a long list answers a reply at once.
+    // Only rows whose light changes are redrawn: a long list answers a reply at once. Once
+    // many change (a whole-list reply), the rest change quietly and the view is redrawn once.
+    constexpr int rowsRedrawnAlone = 64;
     const qint64 now = LightClock::now();
     const qint64 lifetime = lightLifetime();
+    int redrawn = 0;
     for (int row = 0; row < ui.twFav->topLevelItemCount(); ++row) {
         auto *item = static_cast<FavouriteItem *>(ui.twFav->topLevelItem(row));
-        const auto status = favStatus.constFind(item->id());
-        if (status == favStatus.cend()) {
-            item->setState(0, 0, false);
-            continue;
-        }
-        const qint64 checked = favChecked.value(item->id(), now);
-        item->setState(*status, checked, now - checked > lifetime);
+        const auto state = favStatus.constFind(item->id());
+        const bool known = state != favStatus.cend();
+        if (item->setState(known ? state->code : 0, known ? state->at : 0,
+                known && now - state->at > lifetime, redrawn >= rowsRedrawnAlone))
+            ++redrawn;
     }
+    if (redrawn > rowsRedrawnAlone)
+        ui.twFav->viewport()->update();
     updateTrayToolTip();
 }
 
-void quorvel::setFavState(const QString &id, int code, qint64 now)
+void quorvel::setFavState(const QString &id, int code, qint64 now, quint32 reply)
 {
-    const int before = shownLight(id, now);
-    favStatus.insert(id, code);
-    if (code == 0)
-        favChecked.remove(id);
-    else
-        favChecked.insert(id, now);
-    noticeIfOnline(id, before, code, now);
+    int before = 0;
+    const auto state = favStatus.find(id);
+    if (state != favStatus.end()) {
+        if (now - state->at <= lightLifetime())
+            before = state->code;
+        *state = { code, now, reply };
+    } else {
+        // `id` may borrow a reply line's characters: the key kept is a copy of its own.
+        favStatus.insert(QString(id.constData(), id.size()), { code, now, reply });
+    }
+    if (before == 2 && code == 1)
+        noticeIfOnline(QString(id.constData(), id.size()), before, code, now);
 }
 
 void quorvel::onStatusUpdate(const QString &id, bool error, bool online)
@@ -96,30 +102,35 @@ void quorvel::takeName(const QString &id)
 
 void quorvel::onMultiStatusUpdate(const QStringList &idlist)
 {
+    // Thousands of lines: nothing is copied but the IDs not seen before.
     const qint64 now = LightClock::now();
-    QSet<QString> answered;
-    answered.reserve(idlist.size());
+    if (++replySerial == 0)
+        ++replySerial;
     for (const QString &line : idlist) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0)
             continue;
-        const QString id = line.left(equals);
+        const QString id = QString::fromRawData(line.constData(), equals);
         // The first line about a user counts, as in the info window.
-        if (answered.contains(id))
+        const auto known = favStatus.constFind(id);
+        if (known != favStatus.cend() && known->reply == replySerial)
             continue;
-        answered.insert(id);
-        const QString word = line.mid(equals + 1).section(QLatin1Char('='), 0, 0).trimmed();
+        QStringView word = QStringView(line).mid(equals + 1);
+        if (const qsizetype end = word.indexOf(QLatin1Char('=')); end >= 0)
+            word = word.left(end);
+        word = word.trimmed();
         int code = 0;
         if (word.compare(QLatin1String("online"), Qt::CaseInsensitive) == 0)
             code = 1;
         else if (word.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0)
             code = 2;
-        setFavState(id, code, now);
+        setFavState(id, code, now, replySerial);
     }
     // Asked about and not answered (or the request failed): no state.
     for (const QString &id : std::as_const(batchPart)) {
-        if (!answered.contains(id))
-            setFavState(id, 0, now);
+        const auto known = favStatus.constFind(id);
+        if (known == favStatus.cend() || known->reply != replySerial)
+            setFavState(id, 0, now, replySerial);
     }
     batchPart.clear();
     updateFavStatus();
@@ -161,7 +172,6 @@ void quorvel::onOnlineTimer()
         return;
     }
     favStatus.clear();
-    favChecked.clear();
     updateFavStatus();
     onlineTimer.start(onlineInterval());
 }
@@ -263,8 +273,7 @@ QString quorvel::markSelectedFavouriteWaiting()
     if (row < 0)
         return {};
     const QString id = favList.at(row);
-    favStatus.insert(id, 0);
-    favChecked.remove(id);
+    favStatus.insert(id, { 0, LightClock::now(), 0 });
     updateFavStatus();
     return id;
 }

@@ -59,7 +59,7 @@ public:
     AboutWidget &aboutWidget();
     SettingsDialog *settingsDialog() const { return settings; }
     const QStringList &favourites() const { return favList; }
-    int favouriteStatus(const QString &id) const { return favStatus.value(id, 0); }
+    int favouriteStatus(const QString &id) const { return favStatus.value(id).code; }
     QString trayToolTip() const;
     // The favourite's context menu, for the row under the mouse.
     std::unique_ptr<QMenu> favouriteMenu(const QString &id);
@@ -167,7 +167,7 @@ private:
     void onFavContextMenu(const QPoint &pos);
     void sendNextBatchPart();
     // Stores one user's state; a marked favourite going from gray to green raises a notice.
-    void setFavState(const QString &id, int code, qint64 now);
+    void setFavState(const QString &id, int code, qint64 now, quint32 reply = 0);
     void noticeIfOnline(const QString &id, int before, int after, qint64 now);
     // The light a favourite shows now: blue once its state is two check rounds old.
     int shownLight(const QString &id, qint64 now) const;
@@ -209,9 +209,15 @@ private:
     std::unique_ptr<ListLoader> listLoader;
     QHash<QString, QString> favNames;
     QHash<QString, Avatar> favAvatars;
-    QHash<QString, int> favStatus;
-    // When each state in favStatus came (LightClock).
-    QHash<QString, qint64> favChecked;
+    // A user's status code (0 none, 1 online, 2 offline), when it came (LightClock) and the
+    // whole-list reply that brought it: one lookup per row or reply line.
+    struct FavState {
+        int code = 0;
+        qint64 at = 0;
+        quint32 reply = 0;
+    };
+    QHash<QString, FavState> favStatus;
+    quint32 replySerial = 0;
     // When each user's last online notice was raised, and whose was last.
     QHash<QString, qint64> lastNotice;
     QString noticeUserId;
