@@ -102,10 +102,10 @@ QString FavouriteItem::stateText(int code, qint64 time, bool old, qint64 now)
     const QString age = ageText(now - time);
     const bool online = code == 1;
     if (old) {
-        return online ? QCoreApplication::translate("quorvel", "out of date: online, checked %1 ago")
-                            .arg(age)
-                      : QCoreApplication::translate("quorvel", "out of date: offline, checked %1 ago")
-                            .arg(age);
+        return online
+            ? QCoreApplication::translate("quorvel", "out of date: online, checked %1 ago").arg(age)
+            : QCoreApplication::translate("quorvel", "out of date: offline, checked %1 ago")
+                  .arg(age);
     }
     return online ? QCoreApplication::translate("quorvel", "online, checked %1 ago").arg(age)
                   : QCoreApplication::translate("quorvel", "offline, checked %1 ago").arg(age);

@@ -35,8 +35,8 @@ inline constexpr qsizetype maxIdsPerPart = 1000;
 
 // The IDs of a list worth asking about (all ASCII digits, each once, in list order), cut into
 // parts whose request lines stay within the limits.
-QList<QStringList> splitIntoParts(const QStringList &ids,
-    qsizetype maxLine = maxRequestLine, qsizetype maxIds = maxIdsPerPart);
+QList<QStringList> splitIntoParts(
+    const QStringList &ids, qsizetype maxLine = maxRequestLine, qsizetype maxIds = maxIdsPerPart);
 // The request line a part is sent with.
 qsizetype requestLineLength(const QStringList &part);
 

@@ -113,8 +113,8 @@ void HttpInfo::multiStatusFinished(int requestId, bool error)
         emit multiStatusFailed();
         return;
     }
-    statusList = ReplyParser::parseMultiStatusReply(
-        ReplyParser::replyText(multiEngine->body(requestId)));
+    statusList
+        = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(multiEngine->body(requestId)));
     emit multiStatusReceived();
 }
 
@@ -341,7 +341,6 @@ void HttpInfo::parseMultiStatus()
 {
     statusList = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(replyBody()));
 }
-
 
 QByteArray HttpInfo::replyBody() const
 {

@@ -22,8 +22,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QSystemTrayIcon>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -832,8 +832,9 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
 // A wrong password must not become a login at every tick (that locks accounts) nor a box each.
 void TestFavouritesList::periodicCheckWithWrongPassword()
 {
-    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
-        { "onlinestatusperiod", 1 }, { "useinfo", false }, { "ul", storedLogin("me@mail.example") } });
+    config->writeSettings(
+        { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 1 },
+            { "useinfo", false }, { "ul", storedLogin("me@mail.example") } });
     makeWindow();
     int notices = 0;
     HttpInfo::setAuthorizationNotice([&](const QString &, const QString &) { ++notices; });
@@ -917,16 +918,14 @@ void TestFavouritesList::multiStatusParts_data()
     // "GET /vkmulti.php?idlist= HTTP/1.1" alone is 33 characters.
     QTest::newRow("one part") << QStringList { "1", "22", "333" } << 8192 << 1000
                               << QList<QStringList> { { "1", "22", "333" } };
-    QTest::newRow("line full to the character")
-        << QStringList { "1", "22", "333" } << 37 << 1000
-        << QList<QStringList> { { "1", "22" }, { "333" } };
+    QTest::newRow("line full to the character") << QStringList { "1", "22", "333" } << 37 << 1000
+                                                << QList<QStringList> { { "1", "22" }, { "333" } };
     QTest::newRow("ID limit") << QStringList { "1", "2", "3" } << 8192 << 2
                               << QList<QStringList> { { "1", "2" }, { "3" } };
-    QTest::newRow("not IDs and repeats left out")
-        << QStringList { "5", "x7", "", "5", "0012", " 6", "7,8" } << 8192 << 1000
-        << QList<QStringList> { { "5", "0012" } };
-    QTest::newRow("ID longer than a line") << QStringList { "1", "1234", "4" } << 36 << 1000
-                                           << QList<QStringList> { { "1", "4" } };
+    QTest::newRow("not IDs and repeats left out") << QStringList { "5", "x7", "", "5", "0012", " 6",
+        "7,8" } << 8192 << 1000 << QList<QStringList> { { "5", "0012" } };
+    QTest::newRow("ID longer than a line")
+        << QStringList { "1", "1234", "4" } << 36 << 1000 << QList<QStringList> { { "1", "4" } };
     QTest::newRow("empty list") << QStringList {} << 8192 << 1000 << QList<QStringList> {};
 }
 
@@ -948,18 +947,15 @@ void TestFavouritesList::checkFollowsSettings_data()
     QTest::addColumn<QByteArray>("firstRequest");
 
     const QVariant email = storedLogin("me@mail.example");
-    QTest::newRow("own login off")
-        << QVariantMap { { "checkonlinestatus", true }, { "ownlogin", false } }
-        << QByteArray("/vkmulti.php?idlist=31,32");
-    QTest::newRow("own login without an e-mail")
-        << QVariantMap { { "checkonlinestatus", true }, { "ownlogin", true } }
-        << QByteArray("/vkmulti.php?idlist=31,32");
-    QTest::newRow("own login")
-        << QVariantMap { { "checkonlinestatus", true }, { "ownlogin", true }, { "ul", email } }
-        << QByteArray("/login.php");
+    QTest::newRow("own login off") << QVariantMap { { "checkonlinestatus", true },
+        { "ownlogin", false } } << QByteArray("/vkmulti.php?idlist=31,32");
+    QTest::newRow("own login without an e-mail") << QVariantMap { { "checkonlinestatus", true },
+        { "ownlogin", true } } << QByteArray("/vkmulti.php?idlist=31,32");
+    QTest::newRow("own login") << QVariantMap { { "checkonlinestatus", true }, { "ownlogin", true },
+        { "ul", email } } << QByteArray("/login.php");
     QTest::newRow("check off") << QVariantMap { { "ownlogin", false } } << QByteArray();
-    QTest::newRow("lookups off")
-        << QVariantMap { { "checkonlinestatus", true }, { "useinfo", false } } << QByteArray();
+    QTest::newRow("lookups off") << QVariantMap { { "checkonlinestatus", true },
+        { "useinfo", false } } << QByteArray();
 }
 
 // The whole list goes at once as soon as it is in; one user per tick goes at the tick.
@@ -1020,11 +1016,11 @@ void TestFavouritesList::multiStatusReplySetsLights_data()
     QTest::newRow("unknown, any case, not mentioned")
         << QStringList { "1", "2", "3" } << ok("VK: Success\n1=unknown\n2=ONLINE")
         << QStringList { "1=0", "2=1", "3=0" };
-    QTest::newRow("without the marker") << QStringList { "1", "2" }
-                                        << ok("Error\n1=online\n2=online")
-                                        << QStringList { "1=0", "2=0" };
-    QTest::newRow("duplicated ID") << QStringList { "1" } << ok("VK: Success\n1=offline\n1=online")
-                                   << QStringList { "1=2" };
+    QTest::newRow("without the marker")
+        << QStringList { "1", "2" } << ok("Error\n1=online\n2=online")
+        << QStringList { "1=0", "2=0" };
+    QTest::newRow("duplicated ID")
+        << QStringList { "1" } << ok("VK: Success\n1=offline\n1=online") << QStringList { "1=2" };
     QTest::newRow("unlisted ID") << QStringList { "1" } << ok("VK: Success\n1=offline\n99=online")
                                  << QStringList { "1=2", "99=1" };
     QTest::newRow("failed request")
@@ -1074,7 +1070,8 @@ void TestFavouritesList::batchGoesInPartsOneAtATime()
     QStringList asked;
     for (const RecordedRequest &request : server->requests()) {
         QVERIFY(request.requestLine.size() <= 8192);
-        asked << QString::fromLatin1(request.target.mid(request.target.indexOf('=') + 1)).split(',');
+        asked
+            << QString::fromLatin1(request.target.mid(request.target.indexOf('=') + 1)).split(',');
     }
     QCOMPARE(asked, ids);
     // The first part is as full as the line allows.
@@ -1099,8 +1096,8 @@ void TestFavouritesList::copiedLinkCompletesWhileChecksRun()
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     picture(Qt::red).save(&png, "PNG");
-    server->route("/vkmulti.php", ScriptedReply::http(200, "VK: Success\n31=online\n32=offline")
-                                      .after(1500));
+    server->route(
+        "/vkmulti.php", ScriptedReply::http(200, "VK: Success\n31=online\n32=offline").after(1500));
     server->route("/login.php",
         ScriptedReply::http(302, "", { { "Location", "/id1" }, { "Set-Cookie", "s=1; path=/" } }));
     server->route("/search.php?id=31", ScriptedReply::http(200, "<html></html>").after(1500));

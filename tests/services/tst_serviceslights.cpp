@@ -29,8 +29,8 @@ QHash<QString, int> servicesStates(const ServicesProcess &services)
     for (const QString &line : lines.mid(1)) {
         const QString word = line.section('=', 1, 1);
         if (!line.isEmpty())
-            states.insert(line.section('=', 0, 0),
-                word == "online" ? 1 : (word == "offline" ? 2 : 0));
+            states.insert(
+                line.section('=', 0, 0), word == "online" ? 1 : (word == "offline" ? 2 : 0));
     }
     return states;
 }

@@ -116,9 +116,8 @@ void TestSettingsDialog::enableRules_data()
     // The check asks the info server without a login: only lookups being off stop it.
     QTest::newRow("own login off")
         << QStringList { "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin", "cbOnlinePeriod" };
-    QTest::newRow("period on, own login off")
-        << QStringList { "cbOnlinePeriod", "cbUseOwnLogin" }
-        << QStringList { "cbUseOwnLogin", "cbOnlinePeriod", "sbOnlinePeriod" };
+    QTest::newRow("period on, own login off") << QStringList { "cbOnlinePeriod",
+        "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin", "cbOnlinePeriod", "sbOnlinePeriod" };
     QTest::newRow("own login off, on")
         << QStringList { "cbUseOwnLogin", "cbUseOwnLogin" } << allButPeriod;
     // The two rules do not combine: the box that changed last decides.
@@ -126,9 +125,8 @@ void TestSettingsDialog::enableRules_data()
         << QStringList { "cbUseOwnLogin", "cbUseInfo", "cbUseInfo" } << allButPeriod;
     QTest::newRow("info off, own login off, on")
         << QStringList { "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" } << loginFields;
-    QTest::newRow("period on, info off, own login off, on")
-        << QStringList { "cbOnlinePeriod", "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" }
-        << loginFields;
+    QTest::newRow("period on, info off, own login off, on") << QStringList { "cbOnlinePeriod",
+        "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" } << loginFields;
     QTest::newRow("info off, period on")
         << QStringList { "cbUseInfo", "cbOnlinePeriod" } << QStringList { "sbOnlinePeriod" };
 }
