@@ -7,6 +7,8 @@
 // there (as bench/startup.sh keeps them) are used, else a 1,000-user one is made.
 #include "favourites/favouritesfile.h"
 #include "mainwindow/quorvel.h"
+#include "net/httpinfo.h"
+#include "net/replyparser.h"
 #include "samplefavourites.h"
 
 #include <QBuffer>
@@ -30,6 +32,7 @@ private slots:
     void save();
     void plainTreeFill();
     void rebuild();
+    void multiStatusReply();
 
 private:
     static void sizes();
@@ -135,6 +138,31 @@ void BenchFavourites::rebuild()
     {
         window->updateFav();
     }
+}
+
+// A whole-list reply of 10,000 lines on the GUI thread, as the client hands it on: the text read
+// and split, the info window's look for its user, every state stored and the lights set. The
+// states flip between runs, so every light changes each time.
+void BenchFavourites::multiStatusReply()
+{
+    window->loadFav(fileFor("q10000"));
+    QByteArray replies[2] = { "VK: Success\n", "VK: Success\n" };
+    for (int i = 0; i < ids.size(); ++i) {
+        const bool online = i % 3 == 0;
+        replies[0] += ids[i].toLatin1() + (online ? "=online\n" : "=offline\n");
+        replies[1] += ids[i].toLatin1() + (online ? "=offline\n" : "=online\n");
+    }
+    UserInfoWidget &info = window->userInfoWidget();
+    info.setUser(ids.last(), true);
+    int run = 0;
+    QBENCHMARK
+    {
+        const QByteArray &reply = replies[run++ % 2];
+        info.client()->statusList
+            = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(reply));
+        QMetaObject::invokeMethod(&info, "onMultiStatusReceived", Qt::DirectConnection);
+    }
+    QVERIFY(window->favouriteStatus(ids.first()) != 0);
 }
 
 QTEST_MAIN(BenchFavourites)

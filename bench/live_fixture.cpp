@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The tests' stand-in for the official API as a process of its own, for bench/load-live.sh: it
-// answers users.get for the demo users' IDs (and a few screen names). GET /calls on it counts
-// the users.get calls so far.
+// answers users.get for the demo users' IDs (and a few screen names), and with
+// BENCH_FIXTURE_USERS=N also for the N users of make_favourites' lists (IDs from 100000).
+// GET /calls on it counts the users.get calls so far.
 #include "apifixture.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,12 @@ int main(int argc, char *argv[])
             if (id == 7 || id == 42)
                 user.insert("screen_name", id == 7 ? "bench.seven" : "bench_answer");
             api.addUser(user);
+        }
+        const int listed = qEnvironmentVariableIntValue("BENCH_FIXTURE_USERS");
+        for (int i = 0; i < listed; ++i) {
+            api.addUser(QJsonObject { { "id", 100000 + i }, { "first_name", "Listed" },
+                { "last_name", QString::number(i) }, { "online", int(i % 3 == 0) },
+                { "photo_100", api.photoUrl("p") } });
         }
     });
 }

@@ -3,8 +3,10 @@
 
 #include "favourites/favouriteitem.h"
 
+#include "favourites/onlinecheck.h"
 #include "resources/picture.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 
 namespace {
@@ -30,6 +32,7 @@ FavouriteItem::FavouriteItem(int number, const QString &id, const QString &name,
     , userId(id)
     , userName(name)
     , lightCode(knownLight(light))
+    , stateCode(lightCode)
 {
 }
 
@@ -48,15 +51,62 @@ QVariant FavouriteItem::data(int column, int role) const
         }
     } else if (role == Qt::DecorationRole && column == 2) {
         return lightIcon(lightCode);
+    } else if (role == Qt::ToolTipRole && column == 2) {
+        // Made as it is shown: the age is the one of that moment.
+        return stateText(stateCode, checkedAt, outOfDate, LightClock::now());
     }
     return QTreeWidgetItem::data(column, role);
 }
 
-void FavouriteItem::setLight(int code)
+bool FavouriteItem::setLight(int code, bool quiet)
 {
     code = knownLight(code);
     if (code == lightCode)
-        return;
+        return false;
     lightCode = code;
+    if (!quiet)
+        emitDataChanged();
+    return true;
+}
+
+bool FavouriteItem::setState(int code, qint64 time, bool old, bool quiet)
+{
+    stateCode = knownLight(code);
+    checkedAt = time;
+    outOfDate = old && stateCode != 0;
+    return setLight(outOfDate ? 0 : stateCode, quiet);
+}
+
+void FavouriteItem::setName(const QString &name)
+{
+    if (name == userName)
+        return;
+    userName = name;
     emitDataChanged();
+}
+
+QString FavouriteItem::ageText(qint64 milliseconds)
+{
+    const qint64 seconds = std::max<qint64>(milliseconds, 0) / 1000;
+    if (seconds < 60)
+        return QCoreApplication::translate("quorvel", "%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QCoreApplication::translate("quorvel", "%1 min").arg(seconds / 60);
+    return QCoreApplication::translate("quorvel", "%1 h").arg(seconds / 3600);
+}
+
+QString FavouriteItem::stateText(int code, qint64 time, bool old, qint64 now)
+{
+    if (code != 1 && code != 2)
+        return QCoreApplication::translate("quorvel", "no state yet");
+    const QString age = ageText(now - time);
+    const bool online = code == 1;
+    if (old) {
+        return online
+            ? QCoreApplication::translate("quorvel", "out of date: online, checked %1 ago").arg(age)
+            : QCoreApplication::translate("quorvel", "out of date: offline, checked %1 ago")
+                  .arg(age);
+    }
+    return online ? QCoreApplication::translate("quorvel", "online, checked %1 ago").arg(age)
+                  : QCoreApplication::translate("quorvel", "offline, checked %1 ago").arg(age);
 }

@@ -124,6 +124,9 @@ void quorvel::takeWorkingList()
         return;
     const std::unique_ptr<ListLoader> loader = std::move(listLoader);
     const ListLoader::Result list = loader->take();
+    // The whole-list check asks as soon as the list is in, not a period later.
+    if (checksWholeList())
+        onlineTimer.start(0);
     const QString path = loader->path();
     if (list.read != ListRead::NotAList)
         putList(list.records);

@@ -26,7 +26,8 @@ void quorvel::updateFav()
     items.reserve(favList.size());
     for (qsizetype i = 0; i < favList.size(); ++i) {
         const QString &id = favList.at(i);
-        items.append(new FavouriteItem(int(i + 1), id, favNames.value(id), favStatus.value(id, 0)));
+        items.append(
+            new FavouriteItem(int(i + 1), id, favNames.value(id), favStatus.value(id).code));
     }
     ui.twFav->addTopLevelItems(items);
     fitColumnToText(ui.twFav, 0);

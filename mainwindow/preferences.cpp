@@ -72,6 +72,9 @@ Preferences loadPreferences(QSettings &store)
     prefs.userLogin = loginFromStore(store.value(QStringLiteral("ul"), QString()));
     prefs.userPassword = loginFromStore(store.value(QStringLiteral("up"), QString()));
     prefs.language = readLanguage(store);
+    prefs.notifyOnline = store.value(QStringLiteral("notifyonline")).toStringList();
+    prefs.notifyOnline.removeAll(QString());
+    prefs.notifyOnline.removeDuplicates();
     return prefs;
 }
 
@@ -94,6 +97,7 @@ void savePreferences(QSettings &store, const Preferences &prefs)
     store.setValue(QStringLiteral("up"),
         prefs.storePass ? storedLogin(prefs.userPassword) : QVariant(QString()));
     store.setValue(QStringLiteral("language"), int(prefs.language));
+    store.setValue(QStringLiteral("notifyonline"), prefs.notifyOnline);
 }
 
 std::optional<double> favouritesPointSize(QSettings &store)

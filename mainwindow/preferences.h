@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -29,6 +30,8 @@ struct Preferences {
     QString userLogin;
     QString userPassword;
     uint language = 1;
+    // Favourites whose coming online raises a tray notice.
+    QStringList notifyOnline;
 
     bool operator==(const Preferences &) const = default;
 };
@@ -36,6 +39,14 @@ struct Preferences {
 // The period the settings dialog can offer, in minutes.
 inline constexpr uint minOnlinePeriod = 1;
 inline constexpr uint maxOnlinePeriod = 9999;
+
+// Lookups go through the user's own login only while an e-mail is stored: without one there
+// is nothing to log in with, and the info server answers as with own login off. The
+// preference itself stays as the user set it.
+inline bool usesOwnLogin(const Preferences &prefs)
+{
+    return prefs.ownLogin && !prefs.userLogin.trimmed().isEmpty();
+}
 
 // The per-user store the preferences live in, opened for one load or save.
 std::unique_ptr<QSettings> openSettingsStore();

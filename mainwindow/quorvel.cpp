@@ -8,6 +8,7 @@
 #include "favourites/listloader.h"
 #include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
+#include "net/httpinfo.h"
 #include "settings/settingsdialog.h"
 
 #include "buildconfig.h"
@@ -80,6 +81,10 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     connect(&userInfo, &UserInfoWidget::nameResolved, this, &quorvel::onNameResolved);
     connect(&clipboardTimer, &QTimer::timeout, this, &quorvel::onTimer);
     connect(&onlineTimer, &QTimer::timeout, this, &quorvel::onOnlineTimer);
+    connect(trayIcon, &QSystemTrayIcon::messageClicked, this, &quorvel::onNoticeClicked);
+    connect(userInfo.client(), &HttpInfo::loginRefusedChanged, this, &quorvel::updateTrayToolTip);
+    ui.twFav->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui.twFav, &QWidget::customContextMenuRequested, this, &quorvel::onFavContextMenu);
 #ifndef QT_NO_SESSIONMANAGER
     // A session that ends may stop the program without the orderly exit that saves.
     connect(qApp, &QGuiApplication::commitDataRequest, this, &quorvel::saveEverything);
@@ -161,7 +166,7 @@ void quorvel::applyStayOnTop(QWidget *window)
 
 void quorvel::passLoginToUserInfo()
 {
-    userInfo.useOwnLogin = prefs.ownLogin;
+    userInfo.useOwnLogin = usesOwnLogin(prefs);
     userInfo.email = prefs.userLogin;
     userInfo.password = prefs.userPassword;
 }

@@ -59,13 +59,26 @@ public:
     AboutWidget &aboutWidget();
     SettingsDialog *settingsDialog() const { return settings; }
     const QStringList &favourites() const { return favList; }
-    int favouriteStatus(const QString &id) const { return favStatus.value(id, 0); }
+    int favouriteStatus(const QString &id) const { return favStatus.value(id).code; }
+    QString trayToolTip() const;
+    // The favourite's context menu, for the row under the mouse.
+    std::unique_ptr<QMenu> favouriteMenu(const QString &id);
+    // Marks or unmarks a favourite for the notice when it comes online; kept in the settings.
+    void setOnlineNotice(const QString &id, bool on);
+    // The periodic check asks for the whole list at once (lookups on, own login off or no
+    // e-mail), rather than one user per tick.
+    bool checksWholeList() const;
+    bool isBatchRunning() const { return !batchPart.isEmpty() || !batchParts.isEmpty(); }
     bool isFavouritesChanged() const { return favChanged; }
     // False while the working list read at start is not in the window yet.
     bool isWorkingListIn() const { return !listLoader; }
     // Waits for the working list read at start and puts it in. Everything that uses the list
     // or the client's caches calls it first; once the list is in, it does nothing.
     void takeWorkingList();
+
+signals:
+    // A marked favourite came online and the tray says so.
+    void onlineNotice(const QString &id, const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,6 +136,8 @@ public slots:
     void on_bFavStatus_clicked();
     void onOnlineHelp();
     void onAboutAction();
+    void updateTrayToolTip();
+    void onNoticeClicked();
     // Ends the program: the tray's exit entry, and the close button when it does not hide.
     void quitProgram();
     // The settings and the working list, as at every exit.
@@ -153,6 +168,16 @@ private:
     void saveWorkingList();
     static QString damagedCopyName(const QString &path);
     void warnLater(const QString &title, const QString &text);
+    void onFavContextMenu(const QPoint &pos);
+    void sendNextBatchPart();
+    // Stores one user's state; a marked favourite going from gray to green raises a notice.
+    void setFavState(const QString &id, int code, qint64 now, quint32 reply = 0);
+    void noticeIfOnline(const QString &id, int before, int after, qint64 now);
+    // The light a favourite shows now: blue once its state is two check rounds old.
+    int shownLight(const QString &id, qint64 now) const;
+    qint64 lightLifetime() const;
+    // A nameless favourite takes the name the client found for it.
+    void takeName(const QString &id);
 
     int posX = 300;
     int posY = 200;
@@ -188,7 +213,21 @@ private:
     std::unique_ptr<ListLoader> listLoader;
     QHash<QString, QString> favNames;
     QHash<QString, Avatar> favAvatars;
-    QHash<QString, int> favStatus;
+    // A user's status code (0 none, 1 online, 2 offline), when it came (LightClock) and the
+    // whole-list reply that brought it: one lookup per row or reply line.
+    struct FavState {
+        int code = 0;
+        qint64 at = 0;
+        quint32 reply = 0;
+    };
+    QHash<QString, FavState> favStatus;
+    quint32 replySerial = 0;
+    // When each user's last online notice was raised, and whose was last.
+    QHash<QString, qint64> lastNotice;
+    QString noticeUserId;
+    // The whole-list check: the part in flight and the parts still to send.
+    QStringList batchPart;
+    QList<QStringList> batchParts;
     QStringList favList;
     QRect availRect;
     DragFilter *mouseFilter = nullptr;

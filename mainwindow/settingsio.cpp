@@ -69,6 +69,7 @@ void quorvel::showSettings()
     form.cmbLang->setCurrentIndex(int(prefs.language));
     if (settings->runDialog() == 0)
         return;
+    const bool checkedWholeList = checksWholeList();
 
     prefs.watchClipboard = form.cbClipboard->isChecked();
     prefs.hideOnClose = form.cbTray->isChecked();
@@ -99,4 +100,8 @@ void quorvel::showSettings()
         prefs.infoVisible = prefs.useInfo;
     }
     saveSettings();
+    // Turned on: the whole list is asked about now, not a period later.
+    if (checksWholeList() && !checkedWholeList && onlineTimer.isActive())
+        onlineTimer.start(0);
+    updateFavStatus();
 }

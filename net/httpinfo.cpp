@@ -8,7 +8,16 @@
 #include "net/replyparser.h"
 #include "net/requestbuilder.h"
 
+#include <QElapsedTimer>
+
 namespace {
+
+qint64 monotonicNow()
+{
+    QElapsedTimer timer;
+    timer.start();
+    return timer.msecsSinceReference();
+}
 
 HttpInfo::AuthorizationNotice &authorizationNotice()
 {
@@ -26,18 +35,28 @@ void HttpInfo::setAuthorizationNotice(AuthorizationNotice notice)
 HttpInfo::HttpInfo(QObject *parent, const ServiceHosts &hosts)
     : QObject(parent)
     , engine(new HttpEngine(this))
+    , multiEngine(new HttpEngine(this))
     , hosts(hosts)
+    , now(monotonicNow)
 {
     connect(engine, &HttpEngine::requestFinished, this, &HttpInfo::httpRequestFinished);
     connect(engine, &HttpEngine::responseHeaderReceived, this, &HttpInfo::readResponseHeader);
+    connect(multiEngine, &HttpEngine::requestFinished, this, &HttpInfo::multiStatusFinished);
 }
 
 void HttpInfo::requestInfo(const QString &id, bool statusOnly, bool useOwnLogin,
     const QString &email, const QString &password)
 {
+    lookUp(id, statusOnly, useOwnLogin, email, password, false);
+}
+
+void HttpInfo::lookUp(const QString &id, bool statusOnly, bool useOwnLogin, const QString &email,
+    const QString &password, bool periodicCheck)
+{
     if (id.isEmpty())
         return;
     abortRequest();
+    periodic = periodicCheck;
     this->id = id;
     this->statusOnly = statusOnly;
     this->useOwnLogin = useOwnLogin;
@@ -46,7 +65,7 @@ void HttpInfo::requestInfo(const QString &id, bool statusOnly, bool useOwnLogin,
         this->email = email;
         this->password = password;
         loggedIn = false;
-        loginRefused = false;
+        setLoginRefused(false);
     }
     silentLoginTried = false;
     if (!statusOnly)
@@ -62,18 +81,41 @@ void HttpInfo::requestPeriodicStatus(
 {
     if (id.isEmpty())
         return;
-    if (useOwnLogin && loginRefused && email == this->email && password == this->password) {
+    if (useOwnLogin && loginRefused && email == this->email && password == this->password
+        && now() - refusedAt < retryDelayMs) {
         emit nameFailed(id);
         return;
     }
-    requestInfo(id, true, useOwnLogin, email, password);
+    lookUp(id, true, useOwnLogin, email, password, true);
 }
 
 void HttpInfo::requestMultiStatus(const QStringList &idlist)
 {
     if (idlist.isEmpty())
         return;
-    issue(ModeMultiStatus, RequestBuilder::multiStatus(hosts, idlist));
+    // Cleared first: the engine reports the dropped batch from within abort().
+    currentMultiRequestId = 0;
+    multiEngine->abort();
+    currentMultiRequestId = multiEngine->request(RequestBuilder::multiStatus(hosts, idlist));
+}
+
+bool HttpInfo::isLookupInFlight() const
+{
+    return !periodic && engine->hasPendingRequests();
+}
+
+void HttpInfo::multiStatusFinished(int requestId, bool error)
+{
+    if (requestId != currentMultiRequestId)
+        return;
+    currentMultiRequestId = 0;
+    if (error) {
+        emit multiStatusFailed();
+        return;
+    }
+    statusList
+        = ReplyParser::parseMultiStatusReply(ReplyParser::replyText(multiEngine->body(requestId)));
+    emit multiStatusReceived();
 }
 
 void HttpInfo::addUser(const QString &id, const QString &name, const Avatar &avatar)
@@ -186,7 +228,7 @@ void HttpInfo::readResponseHeader(int requestId, const HttpResponseHeader &respo
         loggedIn = true;
         if (mode == ModeLogin) {
             if (responseHeader.statusCode == 302) {
-                loginRefused = false;
+                setLoginRefused(false);
                 addCookies(responseHeader.allValues(u"set-cookie"));
                 return;
             }
@@ -199,9 +241,29 @@ void HttpInfo::readResponseHeader(int requestId, const HttpResponseHeader &respo
 
 void HttpInfo::rejectLogin()
 {
-    loginRefused = true;
-    showAuthorizationNotice();
+    refuseLogin();
     abortRequest();
+}
+
+void HttpInfo::refuseLogin()
+{
+    // A retry of the periodic check that is refused again has been told about already.
+    const bool told = loginRefused && periodic;
+    retryDelayMs = loginRefused ? std::min(retryDelayMs * 2, maxLoginRetryMs) : firstLoginRetryMs;
+    refusedAt = now();
+    setLoginRefused(true);
+    if (!told)
+        showAuthorizationNotice();
+}
+
+void HttpInfo::setLoginRefused(bool refused)
+{
+    if (refused == loginRefused)
+        return;
+    loginRefused = refused;
+    if (!refused)
+        retryDelayMs = 0;
+    emit loginRefusedChanged(refused);
 }
 
 void HttpInfo::showAuthorizationNotice()
@@ -221,8 +283,7 @@ void HttpInfo::requestLogin()
                  "would carry the password in clear text",
             qPrintable(hosts.social.authority));
         mode = ModeIdle;
-        loginRefused = true;
-        showAuthorizationNotice();
+        refuseLogin();
         emit nameFailed(id);
         return;
     }

@@ -4,6 +4,7 @@
 #include "settings/settingsdialog.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +19,8 @@ SettingsDialog::SettingsDialog(QWidget *parent)
         ui.cbOnlinePeriod, &QCheckBox::stateChanged, this, &SettingsDialog::onOnlinePeriodCheck);
     connect(ui.cbUseInfo, &QCheckBox::stateChanged, this, &SettingsDialog::onUseServerInfo);
     connect(ui.cbUseOwnLogin, &QCheckBox::stateChanged, this, &SettingsDialog::onUseOwnLogin);
+    connect(ui.leEmail, &QLineEdit::textChanged, this, &SettingsDialog::showLoginNote);
+    showLoginNote();
     resize(minimumSizeHint());
 }
 
@@ -51,11 +54,16 @@ void SettingsDialog::onUseServerInfo(int)
     const bool useInfo = ui.cbUseInfo->isChecked();
     ui.cbUseOwnLogin->setEnabled(useInfo);
     enableLoginFields(useInfo);
+    // The check works with either source: only lookups being off stops it.
+    ui.cbOnlinePeriod->setEnabled(useInfo);
+    ui.sbOnlinePeriod->setEnabled(useInfo && ui.cbOnlinePeriod->isChecked());
+    showLoginNote();
 }
 
 void SettingsDialog::onUseOwnLogin(int)
 {
     enableLoginFields(ui.cbUseOwnLogin->isChecked());
+    showLoginNote();
 }
 
 // The info and own-login rules each set these from their own box alone; they do not
@@ -65,6 +73,11 @@ void SettingsDialog::enableLoginFields(bool enabled)
     ui.leEmail->setEnabled(enabled);
     ui.lePass->setEnabled(enabled);
     ui.cbStorePass->setEnabled(enabled);
-    ui.cbOnlinePeriod->setEnabled(enabled);
-    ui.sbOnlinePeriod->setEnabled(enabled && ui.cbOnlinePeriod->isChecked());
+}
+
+void SettingsDialog::showLoginNote()
+{
+    // Own login without an e-mail logs in nowhere: lookups go to the info server.
+    ui.lNoLogin->setVisible(ui.cbUseInfo->isChecked() && ui.cbUseOwnLogin->isChecked()
+        && ui.leEmail->text().trimmed().isEmpty());
 }

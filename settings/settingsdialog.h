@@ -32,6 +32,7 @@ public slots:
 
 private:
     void enableLoginFields(bool enabled);
+    void showLoginNote();
 
     int dialogResult = 1;
 };

@@ -113,6 +113,9 @@ void SettingsForm::createNetworkSettings(QDialog *dialog)
     gridLayout2->addLayout(hboxLayout1, 2, 1);
     cbStorePass = checkBox(groupBox, "cbStorePass", false);
     gridLayout2->addWidget(cbStorePass, 3, 1);
+    lNoLogin = named<QLabel>(groupBox, "lNoLogin");
+    lNoLogin->setWordWrap(true);
+    gridLayout2->addWidget(lNoLogin, 4, 1);
 
     hboxLayout2 = namedLayout<QHBoxLayout>("hboxLayout2");
     cbOnlinePeriod = checkBox(groupBox, "cbOnlinePeriod", false);
@@ -122,7 +125,7 @@ void SettingsForm::createNetworkSettings(QDialog *dialog)
     sbOnlinePeriod->setRange(1, 9999);
     sbOnlinePeriod->setValue(1);
     hboxLayout2->addWidget(sbOnlinePeriod);
-    gridLayout2->addLayout(hboxLayout2, 4, 1);
+    gridLayout2->addLayout(hboxLayout2, 5, 1);
 
     gridLayout->addWidget(groupBox, 1, 0, 1, 3);
 }
@@ -197,6 +200,8 @@ void SettingsForm::retranslateUi(QDialog *dialog)
     lEmail->setText(QCoreApplication::translate("SettingsForm", "Login (e-mail)"));
     lPass->setText(QCoreApplication::translate("SettingsForm", "Password"));
     cbStorePass->setText(QCoreApplication::translate("SettingsForm", "Store password (not safe)"));
+    lNoLogin->setText(
+        QCoreApplication::translate("SettingsForm", "no login: lookups use the info server"));
     cbOnlinePeriod->setText(QCoreApplication::translate(
         "SettingsForm", "Autoupdate online status for the users list every"));
     sbOnlinePeriod->setSuffix(QCoreApplication::translate("SettingsForm", " min"));

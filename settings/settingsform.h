@@ -41,6 +41,7 @@ public:
     QLineEdit *leEmail = nullptr;
     QLineEdit *lePass = nullptr;
     QCheckBox *cbStorePass = nullptr;
+    QLabel *lNoLogin = nullptr;
     QHBoxLayout *hboxLayout2 = nullptr;
     QCheckBox *cbOnlinePeriod = nullptr;
     QSpinBox *sbOnlinePeriod = nullptr;

@@ -111,6 +111,10 @@ Please, check your login parameters.</translation>
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>no login: lookups use the info server</source>
+        <translation>no login: lookups use the info server</translation>
+    </message>
 </context>
 <context>
     <name>TrayNotice</name>
@@ -364,6 +368,57 @@ Do you want to save the list?</translation>
     <message>
         <source>About Quorvel</source>
         <translation>About Quorvel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>no state yet</source>
+        <translation>no state yet</translation>
+    </message>
+    <message>
+        <source>out of date: online, checked %1 ago</source>
+        <translation>out of date: online, checked %1 ago</translation>
+    </message>
+    <message>
+        <source>out of date: offline, checked %1 ago</source>
+        <translation>out of date: offline, checked %1 ago</translation>
+    </message>
+    <message>
+        <source>online, checked %1 ago</source>
+        <translation>online, checked %1 ago</translation>
+    </message>
+    <message>
+        <source>offline, checked %1 ago</source>
+        <translation>offline, checked %1 ago</translation>
+    </message>
+    <message>
+        <source>%1 is online</source>
+        <translation>%1 is online</translation>
+    </message>
+    <message>
+        <source>Tell me when online</source>
+        <translation>Tell me when online</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quorvel: %1 of %n favourites online</source>
+        <translation>
+            <numerusform>Quorvel: %1 of %n favourite online</numerusform>
+            <numerusform>Quorvel: %1 of %n favourites online</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The network refused the login; it is tried again later.</source>
+        <translation>The network refused the login; it is tried again later.</translation>
     </message>
 </context>
 <context>

@@ -111,6 +111,10 @@ Please, check your login parameters.</source>
         <source>OK</source>
         <translation>ОК</translation>
     </message>
+    <message>
+        <source>no login: lookups use the info server</source>
+        <translation>без входа: сведения берутся с информационного сервера</translation>
+    </message>
 </context>
 <context>
     <name>TrayNotice</name>
@@ -364,6 +368,58 @@ Do you want to save the list?</source>
     <message>
         <source>About Quorvel</source>
         <translation>О программе Quorvel</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 с</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 мин</translation>
+    </message>
+    <message>
+        <source>%1 h</source>
+        <translation>%1 ч</translation>
+    </message>
+    <message>
+        <source>no state yet</source>
+        <translation>состояние ещё не известно</translation>
+    </message>
+    <message>
+        <source>out of date: online, checked %1 ago</source>
+        <translation>устарело: в сети, проверено %1 назад</translation>
+    </message>
+    <message>
+        <source>out of date: offline, checked %1 ago</source>
+        <translation>устарело: не в сети, проверено %1 назад</translation>
+    </message>
+    <message>
+        <source>online, checked %1 ago</source>
+        <translation>в сети, проверено %1 назад</translation>
+    </message>
+    <message>
+        <source>offline, checked %1 ago</source>
+        <translation>не в сети, проверено %1 назад</translation>
+    </message>
+    <message>
+        <source>%1 is online</source>
+        <translation>%1 в сети</translation>
+    </message>
+    <message>
+        <source>Tell me when online</source>
+        <translation>Сообщить, когда появится в сети</translation>
+    </message>
+    <message numerus="yes">
+        <source>Quorvel: %1 of %n favourites online</source>
+        <translation>
+            <numerusform>Quorvel: в сети %1 из %n избранного</numerusform>
+            <numerusform>Quorvel: в сети %1 из %n избранных</numerusform>
+            <numerusform>Quorvel: в сети %1 из %n избранных</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The network refused the login; it is tried again later.</source>
+        <translation>Сеть отклонила вход; попытка будет повторена позже.</translation>
     </message>
 </context>
 <context>

@@ -247,9 +247,13 @@ void UserInfoWidget::setUser(const QString &id, bool useCache)
 {
     userId = id;
     clearShownUser();
-    if (useCache && infoClient->names.contains(userId) && infoClient->avatars.contains(userId)) {
+    // A favourite kept without a name is asked about in full: the name may be known by now.
+    if (useCache && !infoClient->names.value(userId).isEmpty()
+        && infoClient->avatars.contains(userId)) {
         userName = infoClient->names.value(userId);
         avatar = infoClient->avatars.value(userId).pixmap();
+        // The cache keeps names and pictures, not states: the status line asks for its own.
+        infoClient->requestInfo(userId, true, useOwnLogin, email, password);
     } else {
         onbRefresh_clicked();
     }
@@ -265,6 +269,16 @@ void UserInfoWidget::requestStatus(const QString &id)
 void UserInfoWidget::requestPeriodicStatus(const QString &id)
 {
     infoClient->requestPeriodicStatus(id, useOwnLogin, email, password);
+}
+
+void UserInfoWidget::requestMultiStatus(const QStringList &ids)
+{
+    infoClient->requestMultiStatus(ids);
+}
+
+bool UserInfoWidget::isLookupInFlight() const
+{
+    return infoClient->isLookupInFlight();
 }
 
 void UserInfoWidget::updateUserPos()
@@ -357,9 +371,12 @@ void UserInfoWidget::onAvatarFailed(const QString &)
 void UserInfoWidget::onMultiStatusReceived()
 {
     const QStringList lines = infoClient->statusList;
+    // Thousands of lines may come: only those that start with the user's ID are looked at.
     for (const QString &line : lines) {
+        if (userId.isEmpty() || !line.startsWith(userId))
+            continue;
         const QString lineId = line.section(QLatin1Char('='), 0, 0);
-        if (lineId.isEmpty() || lineId != userId)
+        if (lineId != userId)
             continue;
         online = line.section(QLatin1Char('='), 1, 1).toLower() == QLatin1String("online");
         statusValid = true;

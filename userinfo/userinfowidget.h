@@ -31,6 +31,11 @@ public:
     void requestStatus(const QString &id);
     // The periodic check: does not try again a login the network refused.
     void requestPeriodicStatus(const QString &id);
+    // The online states of a list of users, on the client's engine for lists; the answer comes
+    // as multiStatusUpdate.
+    void requestMultiStatus(const QStringList &ids);
+    // A lookup the user started has not ended yet.
+    bool isLookupInFlight() const;
     void updateUserPos();
     // Looks up the user ID behind a screen name; the answer comes as nameResolved. A name the
     // info server does not know is told on the status line.

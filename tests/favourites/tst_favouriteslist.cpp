@@ -5,6 +5,7 @@
 #include "favourites/listloader.h"
 #include "favourites/onlinecheck.h"
 #include "mainwindow/dialogs.h"
+#include "mainwindow/loginscramble.h"
 #include "mainwindow/quorvel.h"
 #include "net/httpengine.h"
 #include "net/httpinfo.h"
@@ -15,16 +16,21 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <cerrno>
 #include <memory>
+
+Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
@@ -105,8 +111,28 @@ private slots:
     void lightsForUnlistedUser();
     void replyRedrawsOnlyItsRow();
     void statusButtonTurnsLightBlueThenAnswer();
+    void multiStatusParts_data();
+    void multiStatusParts();
+    void checkFollowsSettings_data();
+    void checkFollowsSettings();
+    void noLoginWithoutEmail();
+    void multiStatusReplySetsLights_data();
+    void multiStatusReplySetsLights();
+    void batchGoesInPartsOneAtATime();
+    void copiedLinkCompletesWhileChecksRun_data();
+    void copiedLinkCompletesWhileChecksRun();
+    void tooltipsTellCountsAndAges();
+    void noticeWhenMarkedFavouriteComesOnline();
+    void namelessFavouriteTakesName();
 
 private:
+    // The working list the next window starts with.
+    void writeWorkingList(const QStringList &ids) const
+    {
+        writeFile(config->path() + "/quorvel.qvl", writtenList(ids));
+    }
+    // Waits until the whole-list check has no part in flight or to send.
+    void waitForBatch() const { QTRY_VERIFY_WITH_TIMEOUT(!window->isBatchRunning(), 10000); }
     // Built as main() builds it: the working list is read beside it and not in yet.
     void buildWindow();
     void makeWindow();
@@ -140,6 +166,8 @@ void TestFavouritesList::init()
 
 void TestFavouritesList::cleanup()
 {
+    LightClock::set({});
+    HttpInfo::setAuthorizationNotice({});
     ListLoader::holdUntilWaitedFor(false);
     quorvel::setTrayIconFallback(1000);
     window.reset();
@@ -689,7 +717,8 @@ void TestFavouritesList::actionBeforeWorkingListIsIn()
     writeFile(working, writtenList({ "7", "8" }));
     const QString other = config->path() + "/other.qvl";
     if (action == "check") {
-        config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true } });
+        config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
+            { "ul", storedLogin("me@mail.example") } });
         server->route("/login.php", ScriptedReply::http(302, "", { { "Location", "/id1" } }));
         server->route("/search.php", ScriptedReply::http(200, "<html></html>"));
     }
@@ -776,15 +805,15 @@ void TestFavouritesList::checkInterval()
 void TestFavouritesList::periodicCheckAsksInListOrder()
 {
     config->writeSettings(
-        { { "checkonlinestatus", true }, { "ownlogin", false }, { "onlinestatusperiod", 2 } });
+        { { "checkonlinestatus", true }, { "useinfo", false }, { "onlinestatusperiod", 2 } });
     makeWindow();
-    // Own login off: every tick only wipes the lights, whatever the check says.
+    // Lookups off and no login: every tick only wipes the lights, whatever the check says.
     window->onOnlineTimer();
     QCOMPARE(server->requests().size(), 0);
 
     window.reset();
-    config->writeSettings(
-        { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 2 } });
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
+        { "onlinestatusperiod", 2 }, { "ul", storedLogin("me@mail.example") } });
     makeWindow();
     for (const char *id : { "31", "32", "33" })
         add(id);
@@ -803,8 +832,9 @@ void TestFavouritesList::periodicCheckAsksInListOrder()
 // A wrong password must not become a login at every tick (that locks accounts) nor a box each.
 void TestFavouritesList::periodicCheckWithWrongPassword()
 {
-    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", true },
-        { "onlinestatusperiod", 1 }, { "useinfo", false } });
+    config->writeSettings(
+        { { "checkonlinestatus", true }, { "ownlogin", true }, { "onlinestatusperiod", 1 },
+            { "useinfo", false }, { "ul", storedLogin("me@mail.example") } });
     makeWindow();
     int notices = 0;
     HttpInfo::setAuthorizationNotice([&](const QString &, const QString &) { ++notices; });
@@ -821,6 +851,7 @@ void TestFavouritesList::periodicCheckWithWrongPassword()
     }
     QCOMPARE(server->count("/login.php"), 1);
     QCOMPARE(notices, 1);
+    QVERIFY(window->trayToolTip().contains("refused the login"));
     HttpInfo::setAuthorizationNotice({});
 }
 
@@ -875,6 +906,346 @@ void TestFavouritesList::statusButtonTurnsLightBlueThenAnswer()
     QCOMPARE(light(0), lightImage("lightblue"));
     QTRY_COMPARE(window->favouriteStatus("70"), 1);
     QCOMPARE(light(0), lightImage("lightgreen"));
+}
+
+void TestFavouritesList::multiStatusParts_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<int>("maxLine");
+    QTest::addColumn<int>("maxIds");
+    QTest::addColumn<QList<QStringList>>("parts");
+
+    // "GET /vkmulti.php?idlist= HTTP/1.1" alone is 33 characters.
+    QTest::newRow("one part") << QStringList { "1", "22", "333" } << 8192 << 1000
+                              << QList<QStringList> { { "1", "22", "333" } };
+    QTest::newRow("line full to the character") << QStringList { "1", "22", "333" } << 37 << 1000
+                                                << QList<QStringList> { { "1", "22" }, { "333" } };
+    QTest::newRow("ID limit") << QStringList { "1", "2", "3" } << 8192 << 2
+                              << QList<QStringList> { { "1", "2" }, { "3" } };
+    QTest::newRow("not IDs and repeats left out") << QStringList { "5", "x7", "", "5", "0012", " 6",
+        "7,8" } << 8192 << 1000 << QList<QStringList> { { "5", "0012" } };
+    QTest::newRow("ID longer than a line")
+        << QStringList { "1", "1234", "4" } << 36 << 1000 << QList<QStringList> { { "1", "4" } };
+    QTest::newRow("empty list") << QStringList {} << 8192 << 1000 << QList<QStringList> {};
+}
+
+void TestFavouritesList::multiStatusParts()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(int, maxLine);
+    QFETCH(int, maxIds);
+    QFETCH(QList<QStringList>, parts);
+    const QList<QStringList> split = MultiStatus::splitIntoParts(ids, maxLine, maxIds);
+    QCOMPARE(split, parts);
+    for (const QStringList &part : split)
+        QVERIFY(MultiStatus::requestLineLength(part) <= maxLine);
+}
+
+void TestFavouritesList::checkFollowsSettings_data()
+{
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QByteArray>("firstRequest");
+
+    const QVariant email = storedLogin("me@mail.example");
+    QTest::newRow("own login off") << QVariantMap { { "checkonlinestatus", true },
+        { "ownlogin", false } } << QByteArray("/vkmulti.php?idlist=31,32");
+    QTest::newRow("own login without an e-mail") << QVariantMap { { "checkonlinestatus", true },
+        { "ownlogin", true } } << QByteArray("/vkmulti.php?idlist=31,32");
+    QTest::newRow("own login") << QVariantMap { { "checkonlinestatus", true }, { "ownlogin", true },
+        { "ul", email } } << QByteArray("/login.php");
+    QTest::newRow("check off") << QVariantMap { { "ownlogin", false } } << QByteArray();
+    QTest::newRow("lookups off") << QVariantMap { { "checkonlinestatus", true },
+        { "useinfo", false } } << QByteArray();
+}
+
+// The whole list goes at once as soon as it is in; one user per tick goes at the tick.
+void TestFavouritesList::checkFollowsSettings()
+{
+    QFETCH(QVariantMap, settings);
+    QFETCH(QByteArray, firstRequest);
+    writeWorkingList({ "31", "32" });
+    config->writeSettings(settings);
+    server->route("/vkmulti.php", ScriptedReply::http(200, "VK: Success\n31=online\n"));
+    makeWindow();
+    const HttpInfo *client = window->userInfoWidget().client();
+    if (!firstRequest.startsWith("/vkmulti")) {
+        window->onOnlineTimer();
+        QCOMPARE(window->isBatchRunning(), false);
+        QCOMPARE(client->isMultiStatusPending(), false);
+    }
+    if (firstRequest.isEmpty()) {
+        QVERIFY(!client->findChild<HttpEngine *>()->hasPendingRequests());
+        return;
+    }
+    QTRY_VERIFY(!server->requests().isEmpty());
+    QVERIFY2(server->requests().first().target.startsWith(firstRequest),
+        server->requests().first().target.constData());
+    if (firstRequest.startsWith("/vkmulti")) {
+        waitForBatch();
+        QCOMPARE(window->favouriteStatus("31"), 1);
+        QCOMPARE(window->onlineTimerInterval(), 60000);
+    }
+}
+
+// A fresh store has own login on and no e-mail: lookups go to the info server, no box.
+void TestFavouritesList::noLoginWithoutEmail()
+{
+    int notices = 0;
+    HttpInfo::setAuthorizationNotice([&](const QString &, const QString &) { ++notices; });
+    server->route("/vkinfo.php?id=77", ScriptedReply::http(200, "VK: Success\nZed\nonline\n"));
+    makeWindow();
+    QVERIFY(window->preferences().ownLogin);
+    window->findChild<QLineEdit *>("leID")->setText("77");
+    QTRY_COMPARE(window->userInfoWidget().client()->names.value("77"), QStringLiteral("Zed"));
+    QCOMPARE(server->count("/login.php"), 0);
+    QCOMPARE(notices, 0);
+    window.reset();
+    QCOMPARE(openSettingsStore()->value("ownlogin").toBool(), true);
+}
+
+void TestFavouritesList::multiStatusReplySetsLights_data()
+{
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<QStringList>("states");
+
+    const auto ok = [](const QByteArray &body) { return ScriptedReply::http(200, body); };
+    QTest::newRow("online and offline")
+        << QStringList { "1", "2" } << ok("VK: Success\n1=online\n2=offline\n")
+        << QStringList { "1=1", "2=2" };
+    QTest::newRow("unknown, any case, not mentioned")
+        << QStringList { "1", "2", "3" } << ok("VK: Success\n1=unknown\n2=ONLINE")
+        << QStringList { "1=0", "2=1", "3=0" };
+    QTest::newRow("without the marker")
+        << QStringList { "1", "2" } << ok("Error\n1=online\n2=online")
+        << QStringList { "1=0", "2=0" };
+    QTest::newRow("duplicated ID")
+        << QStringList { "1" } << ok("VK: Success\n1=offline\n1=online") << QStringList { "1=2" };
+    QTest::newRow("unlisted ID") << QStringList { "1" } << ok("VK: Success\n1=offline\n99=online")
+                                 << QStringList { "1=2", "99=1" };
+    QTest::newRow("failed request")
+        << QStringList { "1", "2" } << ScriptedReply::raw({}, ScriptedReply::End::Reset)
+        << QStringList { "1=0", "2=0" };
+}
+
+void TestFavouritesList::multiStatusReplySetsLights()
+{
+    QFETCH(QStringList, ids);
+    QFETCH(ScriptedReply, reply);
+    QFETCH(QStringList, states);
+    writeWorkingList(ids);
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", false } });
+    server->route("/vkmulti.php", reply);
+    makeWindow();
+    // Green before the batch comes back: what the reply does not confirm turns blue.
+    for (const QString &id : ids)
+        window->onStatusUpdate(id, false, true);
+    QTRY_COMPARE(server->count("/vkmulti.php"), 1);
+    waitForBatch();
+    for (const QString &state : states)
+        QCOMPARE(window->favouriteStatus(state.section('=', 0, 0)), state.section('=', 1).toInt());
+    const char *lights[] = { "lightblue", "lightgreen", "lightgray" };
+    for (int row = 0; row < ids.size(); ++row)
+        QCOMPARE(light(row), lightImage(lights[window->favouriteStatus(ids.at(row))]));
+}
+
+// 1,500 long IDs: parts within 8 KiB, each sent only once the one before has been answered.
+void TestFavouritesList::batchGoesInPartsOneAtATime()
+{
+    QStringList ids;
+    for (int i = 0; i < 1500; ++i)
+        ids << QString::number(100000000 + i * 7);
+    writeWorkingList(ids);
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", false } });
+    server->route("/vkmulti.php", ScriptedReply::http(200, "VK: Success\n").after(30));
+    buildWindow();
+    QSignalSpy answered(&window->userInfoWidget(), &UserInfoWidget::multiStatusUpdate);
+    QList<qsizetype> answeredBefore;
+    connect(server.get(), &LoopbackServer::requestReceived, this,
+        [&](const QByteArray &) { answeredBefore << answered.size(); });
+    window->takeWorkingList();
+    QTRY_COMPARE(answered.size(), 2);
+    waitForBatch();
+    QCOMPARE(answeredBefore, (QList<qsizetype> { 0, 1 }));
+    QStringList asked;
+    for (const RecordedRequest &request : server->requests()) {
+        QVERIFY(request.requestLine.size() <= 8192);
+        asked
+            << QString::fromLatin1(request.target.mid(request.target.indexOf('=') + 1)).split(',');
+    }
+    QCOMPARE(asked, ids);
+    // The first part is as full as the line allows.
+    QVERIFY(server->requests().first().requestLine.size() + 10 > 8192);
+}
+
+void TestFavouritesList::copiedLinkCompletesWhileChecksRun_data()
+{
+    QTest::addColumn<bool>("ownLogin");
+    QTest::newRow("whole-list check") << false;
+    QTest::newRow("one user per tick, own login") << true;
+}
+
+// A slow network: the check in flight and a tick in the middle leave the user's lookup whole.
+void TestFavouritesList::copiedLinkCompletesWhileChecksRun()
+{
+    QFETCH(bool, ownLogin);
+    writeWorkingList({ "31", "32" });
+    config->writeSettings({ { "checkonlinestatus", true }, { "ownlogin", ownLogin },
+        { "ul", storedLogin("me@mail.example") } });
+    const QByteArray avatarUrl = "http://" + server->authority().toLatin1() + "/ava555.png";
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    picture(Qt::red).save(&png, "PNG");
+    server->route(
+        "/vkmulti.php", ScriptedReply::http(200, "VK: Success\n31=online\n32=offline").after(1500));
+    server->route("/login.php",
+        ScriptedReply::http(302, "", { { "Location", "/id1" }, { "Set-Cookie", "s=1; path=/" } }));
+    server->route("/search.php?id=31", ScriptedReply::http(200, "<html></html>").after(1500));
+    server->route("/search.php?id=555",
+        ScriptedReply::http(200,
+            "<div class=\"image\"><img src='" + avatarUrl
+                + "'></div><div class=\"info\"><dl><dd>Anna</dd></dl>"
+                  "<span class='bbb'>Online</span></div>")
+            .after(700));
+    server->route("/vkinfo.php?id=555",
+        ScriptedReply::http(200, "VK: Success\nAnna\nonline\n" + avatarUrl + "\n").after(700));
+    server->route("/vkinfo.php?id=555&q=ava", ScriptedReply::http(200, png.data()));
+    server->route("/ava555.png", ScriptedReply::http(200, png.data()));
+    makeWindow();
+    if (ownLogin) {
+        window->onOnlineTimer();
+        QTRY_COMPARE(server->count("/search.php?id=31"), 1);
+    } else {
+        QTRY_COMPARE(server->count("/vkmulti.php"), 1);
+    }
+
+    QGuiApplication::clipboard()->setText("https://vk.com/id555");
+    QTRY_COMPARE(window->userInfoWidget().shownUser(), QStringLiteral("555"));
+    window->onOnlineTimer();
+    const HttpInfo *client = window->userInfoWidget().client();
+    QTRY_VERIFY_WITH_TIMEOUT(client->avatars.contains("555"), 10000);
+    QCOMPARE(client->names.value("555"), QStringLiteral("Anna"));
+    QCOMPARE(window->favouriteStatus("555"), 1);
+    // The tick in the middle asked nothing new: the user's lookup came first.
+    QCOMPARE(server->count("/search.php?id=31"), ownLogin ? 1 : 0);
+    if (!ownLogin) {
+        waitForBatch();
+        QCOMPARE(server->count("/vkmulti.php"), 1);
+        QCOMPARE(window->favouriteStatus("31"), 1);
+        QCOMPARE(window->favouriteStatus("32"), 2);
+    }
+}
+
+void TestFavouritesList::tooltipsTellCountsAndAges()
+{
+    qint64 now = 5000000;
+    LightClock::set([&now] { return now; });
+    writeWorkingList({ "1", "2", "3" });
+    makeWindow();
+    QCOMPARE(window->trayToolTip(), QStringLiteral("Quorvel: 0 of 3 favourites online"));
+    window->onStatusUpdate("1", false, true);
+    window->onStatusUpdate("2", false, false);
+    QCOMPARE(window->trayToolTip(), QStringLiteral("Quorvel: 1 of 3 favourites online"));
+    const auto tip = [this](int row) { return tree()->topLevelItem(row)->toolTip(2); };
+    QCOMPARE(tip(0), QStringLiteral("online, checked 0 s ago"));
+    QCOMPARE(tip(1), QStringLiteral("offline, checked 0 s ago"));
+    QCOMPARE(tip(2), QStringLiteral("no state yet"));
+    now += 40000;
+    QCOMPARE(tip(0), QStringLiteral("online, checked 40 s ago"));
+    QCOMPARE(light(0), lightImage("lightgreen"));
+
+    // Three users, one per tick at most every 5 s within a 1-minute period: a round is a
+    // minute, and a state two rounds old is out of date.
+    now += 80000;
+    window->updateFavStatus();
+    QCOMPARE(light(0), lightImage("lightgreen"));
+    now += 1;
+    window->updateFavStatus();
+    QCOMPARE(light(0), lightImage("lightblue"));
+    QCOMPARE(light(1), lightImage("lightblue"));
+    QCOMPARE(tip(0), QStringLiteral("out of date: online, checked 2 min ago"));
+    QCOMPARE(window->trayToolTip(), QStringLiteral("Quorvel: 0 of 3 favourites online"));
+    now += 3600000;
+    QCOMPARE(tip(1), QStringLiteral("out of date: offline, checked 1 h ago"));
+    window->onStatusUpdate("1", true, false);
+    QCOMPARE(tip(0), QStringLiteral("no state yet"));
+}
+
+void TestFavouritesList::noticeWhenMarkedFavouriteComesOnline()
+{
+    qint64 now = 5000000;
+    LightClock::set([&now] { return now; });
+    writeWorkingList({ "1", "2" });
+    makeWindow();
+    QSignalSpy notices(window.get(), &quorvel::onlineNotice);
+    const auto marked = [this](const QString &id) {
+        const std::unique_ptr<QMenu> menu = window->favouriteMenu(id);
+        return menu->actions().first()->isChecked();
+    };
+    {
+        const std::unique_ptr<QMenu> menu = window->favouriteMenu("1");
+        QAction *action = menu->actions().first();
+        QCOMPARE(action->text(), QStringLiteral("Tell me when online"));
+        QVERIFY(action->isCheckable());
+        QVERIFY(!action->isChecked());
+        action->trigger();
+    }
+    QVERIFY(marked("1"));
+    QVERIFY(!marked("2"));
+
+    // From blue (every light at start): no notice. Unmarked: none either.
+    window->onStatusUpdate("1", false, true);
+    window->onStatusUpdate("2", false, false);
+    window->onStatusUpdate("2", false, true);
+    QCOMPARE(notices.size(), 0);
+    window->onStatusUpdate("1", false, false);
+    window->onStatusUpdate("1", false, true);
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices.first().at(1).toString(), QStringLiteral("1 is online"));
+    // Within ten minutes: none; after them, the whole-list reply raises the next.
+    now += 5 * 60000;
+    window->onStatusUpdate("1", false, false);
+    window->onStatusUpdate("1", false, true);
+    QCOMPARE(notices.size(), 1);
+    now += 5 * 60000 + 1;
+    window->onMultiStatusUpdate({ "1=offline" });
+    window->onMultiStatusUpdate({ "1=online" });
+    QCOMPARE(notices.size(), 2);
+
+    // A click on the notice shows the user in the info window.
+    emit window->findChild<QSystemTrayIcon *>()->messageClicked();
+    QVERIFY(window->userInfoWidget().isVisible());
+    QCOMPARE(window->userInfoWidget().shownUser(), QStringLiteral("1"));
+    QCOMPARE(window->findChild<QLineEdit *>("leID")->text(), QStringLiteral("1"));
+
+    // The mark is kept in the settings, and the list file does not change for it.
+    QCOMPARE(openSettingsStore()->value("notifyonline").toStringList(), QStringList { "1" });
+    window.reset();
+    QCOMPARE(readFile(config->path() + "/quorvel.qvl"), writtenList({ "1", "2" }));
+    makeWindow();
+    QVERIFY(marked("1"));
+    window->favouriteMenu("1")->actions().first()->trigger();
+    QVERIFY(!marked("1"));
+    QCOMPARE(openSettingsStore()->value("notifyonline").toStringList(), QStringList {});
+}
+
+// A favourite kept or added without a name takes it when a lookup finds it.
+void TestFavouritesList::namelessFavouriteTakesName()
+{
+    writeWorkingList({ "5" });
+    server->route("/vkinfo.php?id=5", ScriptedReply::http(200, "VK: Success\nZed\nonline\n"));
+    server->route(
+        "/vkinfo.php?id=6", ScriptedReply::http(200, "VK: Success\nYan\noffline\n").after(200));
+    makeWindow();
+    QVERIFY(!window->isFavouritesChanged());
+    window->findChild<QLineEdit *>("leID")->setText("5");
+    QTRY_COMPARE(rows(2), (QStringList { "Zed" }));
+    QVERIFY(window->isFavouritesChanged());
+
+    add("6");
+    QCOMPARE(rows(2), (QStringList { "Zed", "" }));
+    QTRY_COMPARE(rows(2), (QStringList { "Zed", "Yan" }));
+    QCOMPARE(window->favouriteStatus("6"), 2);
 }
 
 QTEST_MAIN(TestFavouritesList)

@@ -469,7 +469,8 @@ void TestWindowBehaviour::settingsDialogApplies()
     QCOMPARE(window.userInfoWidget().isVisible(), useInfo);
     QCOMPARE(prefs.infoVisible, useInfo);
     QCOMPARE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint), !applied);
-    QCOMPARE(window.userInfoWidget().useOwnLogin, prefs.ownLogin);
+    // Own login counts only with an e-mail to log in with.
+    QCOMPARE(window.userInfoWidget().useOwnLogin, prefs.ownLogin && !prefs.userLogin.isEmpty());
     QCOMPARE(window.userInfoWidget().email, prefs.userLogin);
 
     // Accepted settings are in the store at once, before any exit.

@@ -68,9 +68,10 @@ private slots:
     void multiStatus_data();
     void multiStatus();
     void multiStatusWhileNameInFlight();
-    void staleHeaderLeavesCurrentRequest_data();
-    void staleHeaderLeavesCurrentRequest();
+    void lookupAndBatchKeepTheirOwnReplies_data();
+    void lookupAndBatchKeepTheirOwnReplies();
     void refusedLoginNotRetriedByPeriodicCheck();
+    void refusedLoginTriedAgainLater();
     void loginOnlyToThisMachine_data();
     void loginOnlyToThisMachine();
     void transferErrors_data();
@@ -226,6 +227,7 @@ void TestHttpInfo::requestForms()
     else
         client->requestInfo("111", false, true, " user@mail.example ", QStringLiteral("pa ss Ж"));
     waitUntilIdle();
+    QTRY_VERIFY(!client->isMultiStatusPending());
 
     const LoopbackServer *target = server == "info" ? info.get()
         : server == "social"                        ? social.get()
@@ -601,44 +603,45 @@ void TestHttpInfo::multiStatus()
     QCOMPARE(info->requests().size(), 1);
 }
 
+// The batch has an engine of its own: a lookup in flight is neither cut short nor hidden.
 void TestHttpInfo::multiStatusWhileNameInFlight()
 {
     info->route("/vkinfo.php", ok(infoReply).after(150));
     info->route("/vkmulti.php", ok("VK: Success\n1=online"));
     client->requestInfo("111", true, false, {}, {});
     client->requestMultiStatus({ "1" });
-    QTRY_COMPARE(events, QStringList { "multiStatusReceived" });
-    waitUntilIdle();
-    QCOMPARE(info->requests().size(), 2);
-    QCOMPARE(events, QStringList { "multiStatusReceived" });
+    QTRY_COMPARE(events.size(), 2);
+    QCOMPARE(events, (QStringList { "multiStatusReceived", "nameReceived 111" }));
+    QVERIFY(client->online);
+    QVERIFY(!client->isMultiStatusPending());
 }
 
-void TestHttpInfo::staleHeaderLeavesCurrentRequest_data()
+void TestHttpInfo::lookupAndBatchKeepTheirOwnReplies_data()
 {
     QTest::addColumn<bool>("ownLogin");
-    QTest::addColumn<ScriptedReply>("nameReply");
-
-    QTest::newRow("invalid header")
-        << false << ScriptedReply::raw("garbage\r\n\r\n", ScriptedReply::End::KeepOpen).after(50);
-    QTest::newRow("redirect to the login page")
-        << true << ScriptedReply::http(302, "", { { "Location", "/login.php" } }).after(50);
+    QTest::newRow("info server") << false;
+    QTest::newRow("own login") << true;
 }
 
-// A name request left running by requestMultiStatus: its header must not end the current one.
-void TestHttpInfo::staleHeaderLeavesCurrentRequest()
+// A lookup that ends while a batch is in flight, and a batch that ends while a lookup is: each
+// reply goes to its own request, and a second batch drops the first.
+void TestHttpInfo::lookupAndBatchKeepTheirOwnReplies()
 {
     QFETCH(bool, ownLogin);
-    QFETCH(ScriptedReply, nameReply);
 
     acceptLogin();
-    info->route("/vkinfo.php", nameReply);
-    social->route("/search.php", nameReply);
-    info->route("/vkmulti.php", ok("VK: Success\n1=online").after(300));
-    client->requestInfo("111", true, ownLogin, "me@mail.example", "secret");
-    QTRY_COMPARE(info->count("/vkinfo.php") + social->count("/search.php"), 1);
+    info->route("/vkinfo.php", ok(infoReply).after(50));
+    social->route("/search.php", ok(searchPage()).after(50));
+    info->route("/vkmulti.php?idlist=1", ok("VK: Success\n1=online").after(300));
+    info->route("/vkmulti.php?idlist=2", ok("VK: Success\n2=offline").after(100));
     client->requestMultiStatus({ "1" });
-    QTRY_COMPARE(events, QStringList { "multiStatusReceived" });
-    QCOMPARE(client->statusList, (QStringList { "1=online" }));
+    client->requestInfo("111", true, ownLogin, "me@mail.example", "secret");
+    QVERIFY(client->isLookupInFlight());
+    QTRY_COMPARE(events, QStringList { "nameReceived 111" });
+    QVERIFY(!client->isLookupInFlight());
+    client->requestMultiStatus({ "2" });
+    QTRY_COMPARE(events, (QStringList { "nameReceived 111", "multiStatusReceived" }));
+    QCOMPARE(client->statusList, (QStringList { "2=offline" }));
     QCOMPARE(notices, QStringList());
     QCOMPARE(social->count("/login.php"), ownLogin ? 1 : 0);
 }
@@ -676,6 +679,46 @@ void TestHttpInfo::refusedLoginNotRetriedByPeriodicCheck()
     info->route("/vkinfo.php", ok(infoReply));
     client->requestPeriodicStatus("7", false, "me@mail.example", "wrong");
     QTRY_COMPARE(events.last(), QStringLiteral("nameReceived 7"));
+}
+
+// The periodic check tries a refused login again after 5 minutes, then twice as long each time
+// up to an hour; only the first refusal shows the box.
+void TestHttpInfo::refusedLoginTriedAgainLater()
+{
+    qint64 now = 1000000;
+    client->setClock([&now] { return now; });
+    QSignalSpy refusedChanges(client.get(), &HttpInfo::loginRefusedChanged);
+    social->route("/login.php", ScriptedReply::http(200, "login form"));
+    client->requestPeriodicStatus("1", true, "me@mail.example", "wrong");
+    QTRY_COMPARE(notices.size(), 1);
+    QVERIFY(client->isLoginRefused());
+    waitUntilIdle();
+
+    int logins = 1;
+    for (const int minutes : { 5, 10, 20, 40, 60, 60 }) {
+        QCOMPARE(client->loginRetryDelay(), qint64(minutes) * 60000);
+        now += qint64(minutes) * 60000 - 1;
+        client->requestPeriodicStatus("2", true, "me@mail.example", "wrong");
+        QCOMPARE(events.last(), QStringLiteral("nameFailed 2"));
+        QCOMPARE(social->count("/login.php"), logins);
+        now += 1;
+        client->requestPeriodicStatus("2", true, "me@mail.example", "wrong");
+        ++logins;
+        QTRY_COMPARE(social->count("/login.php"), logins);
+        waitUntilIdle();
+    }
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(refusedChanges.size(), 1);
+
+    // Accepted at a retry: the check goes on, and a later refusal waits 5 minutes again.
+    acceptLogin();
+    social->route("/search.php", ok(searchPage()));
+    now += 60 * 60000;
+    client->requestPeriodicStatus("3", true, "me@mail.example", "wrong");
+    QTRY_COMPARE(events.last(), QStringLiteral("nameReceived 3"));
+    QVERIFY(!client->isLoginRefused());
+    QCOMPARE(refusedChanges.size(), 2);
+    QCOMPARE(refusedChanges.last().first().toBool(), false);
 }
 
 void TestHttpInfo::loginOnlyToThisMachine_data()

@@ -25,6 +25,8 @@ private slots:
     void init();
     void enableRules_data();
     void enableRules();
+    void noLoginNote_data();
+    void noLoginNote();
     void runDialogResult_data();
     void runDialogResult();
     void stayOnTopFollowsModalBox_data();
@@ -99,7 +101,7 @@ void TestSettingsDialog::enableRules_data()
     QTest::addColumn<QStringList>("enabled");
 
     const QStringList allButPeriod = ruled.mid(0, 5);
-    const QStringList loginFields { "leEmail", "lePass", "cbStorePass", "cbOnlinePeriod" };
+    const QStringList loginFields { "leEmail", "lePass", "cbStorePass" };
 
     QTest::newRow("as built") << QStringList {} << allButPeriod;
     QTest::newRow("period on") << QStringList { "cbOnlinePeriod" } << ruled;
@@ -111,10 +113,11 @@ void TestSettingsDialog::enableRules_data()
     QTest::newRow("info off, on") << QStringList { "cbUseInfo", "cbUseInfo" } << allButPeriod;
     QTest::newRow("period on, info off, on")
         << QStringList { "cbOnlinePeriod", "cbUseInfo", "cbUseInfo" } << ruled;
+    // The check asks the info server without a login: only lookups being off stop it.
     QTest::newRow("own login off")
-        << QStringList { "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin" };
-    QTest::newRow("period on, own login off")
-        << QStringList { "cbOnlinePeriod", "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin" };
+        << QStringList { "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin", "cbOnlinePeriod" };
+    QTest::newRow("period on, own login off") << QStringList { "cbOnlinePeriod",
+        "cbUseOwnLogin" } << QStringList { "cbUseOwnLogin", "cbOnlinePeriod", "sbOnlinePeriod" };
     QTest::newRow("own login off, on")
         << QStringList { "cbUseOwnLogin", "cbUseOwnLogin" } << allButPeriod;
     // The two rules do not combine: the box that changed last decides.
@@ -122,9 +125,8 @@ void TestSettingsDialog::enableRules_data()
         << QStringList { "cbUseOwnLogin", "cbUseInfo", "cbUseInfo" } << allButPeriod;
     QTest::newRow("info off, own login off, on")
         << QStringList { "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" } << loginFields;
-    QTest::newRow("period on, info off, own login off, on")
-        << QStringList { "cbOnlinePeriod", "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" }
-        << loginFields + QStringList { "sbOnlinePeriod" };
+    QTest::newRow("period on, info off, own login off, on") << QStringList { "cbOnlinePeriod",
+        "cbUseInfo", "cbUseOwnLogin", "cbUseOwnLogin" } << loginFields;
     QTest::newRow("info off, period on")
         << QStringList { "cbUseInfo", "cbOnlinePeriod" } << QStringList { "sbOnlinePeriod" };
 }
@@ -145,6 +147,35 @@ void TestSettingsDialog::enableRules()
     QVERIFY(dialog.ui.cbUseInfo->isEnabled());
     QVERIFY(dialog.ui.lEmail->isEnabled());
     QVERIFY(dialog.ui.lPass->isEnabled());
+}
+
+void TestSettingsDialog::noLoginNote_data()
+{
+    QTest::addColumn<bool>("useInfo");
+    QTest::addColumn<bool>("ownLogin");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("own login, no e-mail") << true << true << "" << true;
+    QTest::newRow("own login, blank e-mail") << true << true << "  " << true;
+    QTest::newRow("own login, e-mail") << true << true << "me@mail.example" << false;
+    QTest::newRow("own login off") << true << false << "" << false;
+    QTest::newRow("lookups off") << false << true << "" << false;
+}
+
+void TestSettingsDialog::noLoginNote()
+{
+    QFETCH(bool, useInfo);
+    QFETCH(bool, ownLogin);
+    QFETCH(QString, email);
+    QFETCH(bool, shown);
+
+    SettingsDialog dialog;
+    dialog.ui.leEmail->setText("typed first");
+    dialog.ui.cbUseInfo->setChecked(useInfo);
+    dialog.ui.cbUseOwnLogin->setChecked(ownLogin);
+    dialog.ui.leEmail->setText(email);
+    QCOMPARE(dialog.ui.lNoLogin->isVisibleTo(&dialog), shown);
+    QCOMPARE(dialog.ui.lNoLogin->text(), "no login: lookups use the info server");
 }
 
 void TestSettingsDialog::runDialogResult_data()

@@ -115,6 +115,7 @@ void TestSettingsForm::widgets_data()
     row("leEmail", "QLineEdit", "");
     row("lePass", "QLineEdit", "");
     row("cbStorePass", "QCheckBox", "Store password (not safe)", false);
+    row("lNoLogin", "QLabel", "no login: lookups use the info server");
     row("cbOnlinePeriod", "QCheckBox", "Autoupdate online status for the users list every", false);
     row("sbOnlinePeriod", "QSpinBox", "", false, false);
     row("cancelButton", "QPushButton", "Cancel");
@@ -173,8 +174,10 @@ void TestSettingsForm::gridCells_data()
                                  << "hboxLayout1" << QRect(1, 2, 1, 1);
     QTest::newRow("cbStorePass") << "gridLayout2"
                                  << "cbStorePass" << QRect(1, 3, 1, 1);
+    QTest::newRow("lNoLogin") << "gridLayout2"
+                              << "lNoLogin" << QRect(1, 4, 1, 1);
     QTest::newRow("hboxLayout2") << "gridLayout2"
-                                 << "hboxLayout2" << QRect(1, 4, 1, 1);
+                                 << "hboxLayout2" << QRect(1, 5, 1, 1);
 }
 
 void TestSettingsForm::gridCells()

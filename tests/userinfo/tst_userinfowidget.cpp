@@ -59,7 +59,7 @@ private slots:
     void form();
     void freshWindowShowsCaptions();
     void setUserFetchesNameStatusAndPicture();
-    void cachedUserIsShownWithoutRequest();
+    void cachedUserIsShownThenAskedForStatus();
     void partlyCachedUserIsFetched();
     void failedNameReportsError();
     void replyAboutAnotherUser();
@@ -173,18 +173,21 @@ void TestUserInfoWidget::setUserFetchesNameStatusAndPicture()
     QTRY_COMPARE(shownPicture(), avatar.toImage());
 }
 
-void TestUserInfoWidget::cachedUserIsShownWithoutRequest()
+// The cache answers name and picture at once; the state is asked for, and only the state.
+void TestUserInfoWidget::cachedUserIsShownThenAskedForStatus()
 {
+    serveUser("7", "Renamed", "online", picture(Qt::blue));
     window->client()->addUser("7", "Cached", picture(Qt::red));
     window->setUser("7", true);
     QCOMPARE(nameText(),
         QStringLiteral("ID: <strong>7</strong><br>Name: <strong>Cached</strong>"
                        "<br>Status: <strong></strong>"));
     QCOMPARE(shownPicture(), picture(Qt::red).toImage());
-    // A later request arrives alone: the cached user sent nothing before it.
-    window->requestStatus("99");
-    QTRY_COMPARE(server->requests().size(), 1);
-    QVERIFY(server->requests().first().target.startsWith("/vkinfo.php?id=99"));
+    QTRY_VERIFY(nameText().contains("Status: <strong>online</strong>"));
+    QVERIFY(nameText().contains("Name: <strong>Cached</strong>"));
+    QCOMPARE(shownPicture(), picture(Qt::red).toImage());
+    QCOMPARE(server->requests().size(), 1);
+    QCOMPARE(server->requests().first().target, QByteArray("/vkinfo.php?id=7"));
 }
 
 void TestUserInfoWidget::partlyCachedUserIsFetched()
