@@ -77,7 +77,7 @@ bool survivesSaving(const QList<FavouriteRecord> &records)
     for (qsizetype i = 0; i < again.size(); ++i) {
         const QString &id = records[i].id;
         if (again[i].id != id || again[i].name != names.value(id)
-            || again[i].avatar.png() != avatars.value(id).png())
+            || again[i].avatar.stored() != avatars.value(id).stored())
             return false;
     }
     return true;
