@@ -521,8 +521,8 @@ void TestFavouritesFile::receivedPicturesSaveAsOneWholePictureEach()
     const QStringList ids = { "1", "2", "3", "4", "5", "6" };
     const QHash<QString, QString> names = { { "1", "Ann" }, { "2", "Bob" }, { "3", "Cid" },
         { "4", "Dan" }, { "5", "Eve" }, { "6", "Fay" } };
-    const QHash<QString, Avatar> avatars = { { "1", received(png + "\n") },
-        { "2", received(jpeg) }, { "3", received(undecodablePng) }, { "4", received(png) },
+    const QHash<QString, Avatar> avatars = { { "1", received(png + "\n") }, { "2", received(jpeg) },
+        { "3", received(undecodablePng) }, { "4", received(png) },
         { "6", received(jpeg + "trailing") } };
 
     ListRead result = ListRead::NotAList;
@@ -922,7 +922,6 @@ void TestFavouritesFile::readErrorInAPicture()
     QVERIFY(records[2].avatar.isNull());
 }
 
-
 void TestFavouritesFile::picturesLargerThanAnAvatarAreNone_data()
 {
     using HostilePictures::encoded;
@@ -935,7 +934,7 @@ void TestFavouritesFile::picturesLargerThanAnAvatarAreNone_data()
     QTest::newRow("JPEG at the bound") << encoded({ 1024, 1024 }, "JPEG") << QSize(1024, 1024);
     QTest::newRow("JPEG one wider") << encoded({ 1025, 8 }, "JPEG") << none;
     QTest::newRow("BMP one taller") << encoded({ 4, 1025 }, "BMP") << none;
-    QTest::newRow("JPEG of 382 bytes declaring 5700 x 5700")
+    QTest::newRow("JPEG of 332 bytes declaring 5700 x 5700")
         << HostilePictures::jpegDeclaring({ 5700, 5700 }) << none;
     QTest::newRow("PNG declaring 30000 x 30000")
         << HostilePictures::pngDeclaring({ 30000, 30000 }) << none;
@@ -960,7 +959,7 @@ void TestFavouritesFile::jpegFoundWholeByItsMarkers_data()
     QTest::newRow("as Qt writes it") << real << real.size();
     QTest::newRow("bytes after it") << real + "\xff\xd8 next" << real.size();
     // A scan whose data holds a stuffed 0xff, a restart marker and fill bytes before EOI.
-    const QByteArray scan = QByteArray::fromHex("ffd8ffda0002" "12ff0034ffd056" "ffffffd9");
+    const QByteArray scan = QByteArray::fromHex("ffd8ffda000212ff0034ffd056ffffffd9");
     QTest::newRow("stuffed bytes, restart and fill") << scan + "tail" << scan.size();
     QTest::newRow("cut in the scan") << scan.left(9) << qsizetype(0);
     QTest::newRow("cut in a length") << QByteArray::fromHex("ffd8ffe000") << qsizetype(0);
@@ -986,7 +985,7 @@ void TestFavouritesFile::jpegFoundWholeByItsMarkers()
 
 void TestFavouritesFile::jpegsInAListStayUndecoded()
 {
-    // The list file of the report: twenty 382-byte JPEGs that each declare 5700 x 5700
+    // A list file of 8 KB: twenty 332-byte JPEGs that each declare 5700 x 5700
     // pixels (130 MB decoded), beside an ordinary JPEG and a name of 300 characters.
     const QByteArray huge = HostilePictures::jpegDeclaring({ 5700, 5700 });
     const QByteArray jpeg = encoded(portrait(Qt::darkBlue), "JPEG");

@@ -77,9 +77,8 @@ void TestReplyParser::infoServerReply_data()
         << "VK: Success\nAnn\nonline\n/a.jpg" << true << QVariant("Ann") << true << "";
     QTest::newRow("empty name line") << "VK: Success\n\n" << true << QVariant("") << false << "";
     const QString longName = QString(300, u'x');
-    QTest::newRow("name cut to 256 characters")
-        << "VK: Success\n" + longName + "\nonline" << true << QVariant(longName.left(256)) << true
-        << "";
+    QTest::newRow("name cut to 256 characters") << "VK: Success\n" + longName + "\nonline" << true
+                                                << QVariant(longName.left(256)) << true << "";
     // 255 characters, then a character outside the BMP: cut before the pair, not inside it.
     const QString astral = QString(255, u'a') + QStringLiteral("\U0001F600") + "b";
     QTest::newRow("cut before a surrogate pair")

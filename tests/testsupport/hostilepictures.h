@@ -18,9 +18,10 @@
 // a careless reader turns into gigabytes of pixels.
 namespace HostilePictures {
 
-inline QByteArray encoded(QSize size, const char *format)
+inline QByteArray encoded(
+    QSize size, const char *format, QImage::Format pixels = QImage::Format_RGB32)
 {
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, pixels);
     image.fill(Qt::darkRed);
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -29,10 +30,11 @@ inline QByteArray encoded(QSize size, const char *format)
     return bytes;
 }
 
-// A valid baseline JPEG of 8 × 8 pixels whose frame header says `declared`.
+// A valid baseline JPEG of 8 × 8 grey pixels, a few hundred bytes, whose frame header says
+// `declared`.
 inline QByteArray jpegDeclaring(QSize declared)
 {
-    QByteArray bytes = encoded(QSize(8, 8), "JPEG");
+    QByteArray bytes = encoded(QSize(8, 8), "JPEG", QImage::Format_Grayscale8);
     const qsizetype frame = bytes.indexOf("\xff\xc0");
     if (frame < 0)
         return {};

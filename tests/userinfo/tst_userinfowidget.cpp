@@ -350,7 +350,7 @@ void TestUserInfoWidget::largePictureIsScaledDown()
 
 void TestUserInfoWidget::hugeDeclaredPictureIsNoPicture()
 {
-    // Each user's avatar: 382 bytes of JPEG that declare 5700 x 5700 pixels, 130 MB decoded.
+    // Each user's avatar: 332 bytes of JPEG that declare 5700 x 5700 pixels, 130 MB decoded.
     const QByteArray huge = HostilePictures::jpegDeclaring({ 5700, 5700 });
     const QImage noPhoto = loadPicture(":/images/nophoto.png").toImage();
     window->show();
@@ -405,8 +405,8 @@ void TestUserInfoWidget::longTextStaysReadable()
     // A name is cut where it is read; what the window had to cut short is in the tooltip.
     QCOMPARE(window->client()->names.value(id), QString::fromLatin1(name.left(maxNameLength)));
     const QString tip = window->findChild<QLabel *>("lName")->toolTip();
-    QCOMPARE(tip.contains(QString::fromLatin1(id.size() > 100 ? id : name.left(maxNameLength))),
-        elided);
+    QCOMPARE(
+        tip.contains(QString::fromLatin1(id.size() > 100 ? id : name.left(maxNameLength))), elided);
     QCOMPARE(plain.contains(QChar(0x2026)), elided);
 }
 
