@@ -440,7 +440,9 @@ bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avata
         for (const std::weak_ptr<Avatar::State> &picture : file->pictures) {
             const std::shared_ptr<Avatar::State> state = picture.lock();
             if (state && !written.contains(state.get()) && state->file == file) {
-                state->encoded = file->read(state->offset, state->length);
+                // One shown before has its bytes already, and the file may have lost them.
+                if (state->encoded.isEmpty())
+                    state->encoded = file->read(state->offset, state->length);
                 state->file.reset();
             }
         }

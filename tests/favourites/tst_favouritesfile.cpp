@@ -836,6 +836,12 @@ void TestFavouritesFile::fileChangedUnderTheProgram()
     QVERIFY(missing > 0);
     QCOMPARE(reports.files, QStringList { QFileInfo(dir.filePath("list.qvl")).absoluteFilePath() });
 
+    // Left out of a save over the file, the picture shown before is still what was shown.
+    QStringList others = list.ids;
+    others.removeAt(2);
+    QVERIFY(saveFavouritesFile(name, others, list.names, avatars));
+    QCOMPARE(avatars[list.ids[2]].pixmap().toImage(), shown);
+
     // The list saved at exit is whole, with every user and name, and the shown picture.
     QVERIFY(saveFavouritesFile(name, list.ids, list.names, avatars));
     ListRead result = ListRead::NotAList;
