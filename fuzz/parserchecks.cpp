@@ -36,6 +36,8 @@ const char *checkNameReply(const NameReply &reply, const QString &text)
         return "a name longer than the reply";
     if (reply.name && reply.name->size() > maxNameLength)
         return "a name longer than any user's";
+    if (reply.name && *reply.name != reply.name->simplified())
+        return "a name that is not simplified";
     return nullptr;
 }
 

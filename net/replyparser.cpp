@@ -54,6 +54,12 @@ QString unwrapped(QString name)
     return name;
 }
 
+// Simplified, and cut where the cut leaves no blank at its end.
+QString simplifiedName(const QString &text)
+{
+    return cutName(text.simplified()).trimmed();
+}
+
 } // namespace
 
 QString ReplyParser::decodeCharacterReferences(const QString &html)
@@ -113,7 +119,7 @@ NameReply ReplyParser::parseInfoServerReply(const QString &text)
     reply.recognised = true;
     const QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > 1)
-        reply.name = cutName(lines[1].simplified());
+        reply.name = simplifiedName(lines[1]);
     if (lines.size() > 2)
         reply.online = saysOnline(lines[2]);
     if (lines.size() > 3)
@@ -136,7 +142,7 @@ NameReply ReplyParser::parseSearchPage(const QString &page)
     // Cut before the references are decoded, with room for them: a reference is at most ten
     // characters long.
     const QString name = unwrapped(block->simplified()).left(maxNameLength * 10);
-    reply.name = cutName(decodeCharacterReferences(name).simplified());
+    reply.name = simplifiedName(decodeCharacterReferences(name));
     if (const auto address = firstCapture(image, page))
         reply.avatarUrl = avatarAddress(address->simplified());
     if (const auto word = firstCapture(status, page))

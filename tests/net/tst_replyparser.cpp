@@ -83,6 +83,8 @@ void TestReplyParser::infoServerReply_data()
     const QString astral = QString(255, u'a') + QStringLiteral("\U0001F600") + "b";
     QTest::newRow("cut before a surrogate pair")
         << "VK: Success\n" + astral << true << QVariant(astral.left(255)) << false << "";
+    QTest::newRow("cut right after a blank") << "VK: Success\n" + QString(255, u'a') + " bbb"
+                                             << true << QVariant(QString(255, u'a')) << false << "";
     QTest::newRow("megabytes of name")
         << "VK: Success\n" + QString(9 * 1024 * 1024, u'y') + "\nonline" << true
         << QVariant(QString(256, u'y')) << true << "";
