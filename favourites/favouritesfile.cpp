@@ -367,12 +367,14 @@ bool writeRecords(QIODevice *device, const QStringList &ids, const QHash<QString
     for (const QString &id : ids) {
         out << id << names.value(id);
         const Avatar avatar = avatars.value(id);
-        const QByteArray picture = avatar.stored();
+        bool asRead = false;
+        const QByteArray picture = avatar.stored(&asRead);
         if (picture.isEmpty()) {
             out << qint32(0);
         } else {
             out << qint32(1);
-            if (placed && avatar.file())
+            // A picture encoded again here has no place of its own in the new file.
+            if (placed && avatar.file() && asRead)
                 placed->emplace_back(avatar, device->pos());
             out.writeRawData(picture.constData(), int(picture.size()));
         }

@@ -282,42 +282,54 @@ bool Avatar::isNull() const
     return state->decodes == Decodes::No;
 }
 
-QByteArray Avatar::stored() const
+namespace {
+
+QByteArray encodedAsPng(const QPixmap &picture)
 {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+QByteArray Avatar::stored(bool *asRead) const
+{
+    if (asRead)
+        *asRead = false;
     if (!state || state->decodes == Decodes::No)
         return {};
     if (!state->made.isNull()) {
-        if (state->converted.isEmpty()) {
-            QBuffer buffer(&state->converted);
-            buffer.open(QIODevice::WriteOnly);
-            state->made.save(&buffer, "PNG");
-        }
+        if (state->converted.isEmpty())
+            state->converted = encodedAsPng(state->made);
         return state->converted;
     }
+    QByteArray raw;
     if (state->file) {
         // Read each time, so a save does not leave every picture in memory.
-        const QByteArray read = state->file->read(state->offset, state->length);
+        raw = state->file->read(state->offset, state->length);
         // Gone from the file, but shown before: what was shown is kept.
-        if (!read.isEmpty() || state->encoded.isEmpty())
-            return read;
+        if (raw.isEmpty() && state->encoded.isEmpty())
+            return {};
     }
-    const QByteArray &encoded = state->encoded;
-    const qsizetype whole = wholePictureLength(encoded);
-    if (whole == encoded.size())
-        return encoded;
-    if (state->converted.isEmpty()) {
-        if (whole > 0) {
-            state->converted = encoded.left(whole);
-        } else {
-            const QPixmap picture = pixmap();
-            if (picture.isNull())
-                return {};
-            QBuffer buffer(&state->converted);
-            buffer.open(QIODevice::WriteOnly);
-            picture.save(&buffer, "PNG");
-        }
+    const bool fromFile = !raw.isEmpty();
+    if (!fromFile)
+        raw = state->encoded;
+    if (const qsizetype png = wholePngLength(raw); png > 0) {
+        if (asRead)
+            *asRead = fromFile && png == raw.size();
+        return png == raw.size() ? raw : raw.left(png);
     }
-    return state->converted;
+    // Lists hold PNG only, as older versions and other readers of the format expect. A JPEG
+    // is encoded again here, one at a time and not kept, so a save does not hold them all.
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage image = readPicture(&buffer);
+    if (image.isNull())
+        return {};
+    return encodedAsPng(QPixmap::fromImage(image));
 }
 
 PictureFile::PictureFile(const QString &path, const Identity &identity)

@@ -39,10 +39,10 @@ public:
     bool isEmpty() const { return !state; }
     // Decoded anew at each call; nothing decoded is kept here.
     QPixmap pixmap() const;
-    // The picture as the favourites file holds it: a whole PNG or JPEG as it was received
-    // or read (received bytes cut where the picture ends), another format or a picture that
-    // did not decode is encoded as PNG. Empty when there is no picture.
-    QByteArray stored() const;
+    // The picture as the favourites file holds it: a whole PNG as it was received or read
+    // (received bytes cut where the picture ends); any other format is encoded as PNG.
+    // Empty when there is no picture. `asRead`: the bytes are the file's own, unchanged.
+    QByteArray stored(bool *asRead = nullptr) const;
 
     // The file the picture is read from; null for a picture held in memory.
     PictureFile *file() const { return state ? state->file.get() : nullptr; }
@@ -58,7 +58,7 @@ private:
         std::shared_ptr<PictureFile> file;
         qint64 offset = 0;
         qint64 length = 0;
-        // The bytes a list file gets when they are not the encoded ones.
+        // A made picture encoded as PNG for list files.
         QByteArray converted;
         // A picture made in the program rather than read.
         QPixmap made;

@@ -180,7 +180,7 @@ private slots:
     void truncatedAtEveryByte();
     void damagedFields_data();
     void damagedFields();
-    void receivedPicturesSaveAsOneWholePictureEach();
+    void receivedPicturesSaveAsOnePngEach();
     void duplicateIdsKept();
     void manyRecords();
     void saveReplacesWholeFile();
@@ -507,7 +507,7 @@ void TestFavouritesFile::damagedFields()
     }
 }
 
-void TestFavouritesFile::receivedPicturesSaveAsOneWholePictureEach()
+void TestFavouritesFile::receivedPicturesSaveAsOnePngEach()
 {
     const QPixmap picture = portrait(Qt::darkCyan);
     const QByteArray png = encoded(picture, "PNG");
@@ -534,16 +534,17 @@ void TestFavouritesFile::receivedPicturesSaveAsOneWholePictureEach()
         QCOMPARE(records[i].name, names[ids[i]]);
         const QByteArray stored = records[i].avatar.stored();
         if (!records[i].avatar.isEmpty())
-            QCOMPARE(wholePictureLength(stored), stored.size());
+            QCOMPARE(wholePngLength(stored), stored.size());
     }
     QCOMPARE(records[0].avatar.stored(), png);
-    // A JPEG is written back as it came, never decoded and encoded again.
-    QCOMPARE(records[1].avatar.stored(), jpeg);
+    // Lists hold PNG only: a JPEG is encoded again, at its size.
+    QVERIFY(isPng(records[1].avatar.stored()));
     QCOMPARE(records[1].avatar.pixmap().size(), picture.size());
     QVERIFY(records[2].avatar.isEmpty());
     QCOMPARE(records[3].avatar.stored(), png);
     QVERIFY(records[4].avatar.isEmpty());
-    QCOMPARE(records[5].avatar.stored(), jpeg);
+    // Trailing bytes after a JPEG are not part of it: the PNG written shows the JPEG.
+    QCOMPARE(records[5].avatar.pixmap().size(), picture.size());
 }
 
 void TestFavouritesFile::duplicateIdsKept()
@@ -1022,7 +1023,7 @@ void TestFavouritesFile::jpegsInAListStayUndecoded()
     // Kept as its place in the file: neither read nor decoded.
     QVERIFY(last.avatar.file());
 
-    // Saved with its JPEG as it was; the others have no picture.
+    // Saved with its JPEG as a PNG; the others have no picture.
     QStringList ids;
     QHash<QString, QString> names;
     QHash<QString, Avatar> avatars;
@@ -1036,13 +1037,14 @@ void TestFavouritesFile::jpegsInAListStayUndecoded()
         QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
             qPrintable(QString::number(residentBytes() - before)));
     const QByteArray saved = fileBytes(path);
-    QVERIFY(saved.contains(jpeg));
+    QVERIFY(!saved.contains(jpeg));
     QVERIFY(!saved.contains(huge));
     ListRead result = ListRead::NotAList;
     const QList<FavouriteRecord> again = readList(saved, &result);
     QCOMPARE(result, ListRead::Whole);
     QCOMPARE(again.size(), 21);
-    QCOMPARE(again.last().avatar.stored(), jpeg);
+    QVERIFY(isPng(again.last().avatar.stored()));
+    QCOMPARE(again.last().avatar.pixmap().size(), Avatar::fromEncoded(jpeg).pixmap().size());
     QCOMPARE(again.last().avatar.pixmap().size(), QSize(100, 134));
     QCOMPARE(last.avatar.pixmap().size(), QSize(100, 134));
 }

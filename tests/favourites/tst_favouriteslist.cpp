@@ -486,10 +486,11 @@ void TestFavouritesList::workingListOfHugeJpegsStaysSmall()
         QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
             qPrintable(QString::number(residentBytes() - before)));
 
-    // The exit save keeps the ordinary JPEG as it was and leaves the others out.
+    // The exit save keeps the ordinary JPEG, as a PNG, and leaves the others out.
     const QByteArray saved = readFile(config->path() + "/quorvel.qvl");
-    QVERIFY(saved.contains(jpeg));
+    QVERIFY(!saved.contains(jpeg));
     QVERIFY(!saved.contains(huge));
+    QVERIFY(saved.contains("\x89PNG"));
 }
 
 void TestFavouritesList::foreignWorkingListGivesEmptyList()
