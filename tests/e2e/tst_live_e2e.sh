@@ -60,13 +60,12 @@ import struct, sys
 data = open(sys.argv[1], "rb").read()
 name = "Павел Дуров".encode("utf-16-be")
 assert name in data, "no live name"
-start = data.find(b"\xff\xd8\xff")
-assert start > 0, "no JPEG picture"
-frame = data.find(b"\xff\xc0", start)
-assert frame > 0, "no frame header"
-height, width = struct.unpack(">HH", data[frame + 5:frame + 9])
+start = data.find(b"\x89PNG\r\n\x1a\n")
+assert start > 0, "no PNG picture"
+end = data.find(b"IEND", start)
+assert end > 0, "the PNG is not whole"
+width, height = struct.unpack(">II", data[start + 16:start + 24])
 assert (width, height) == (100, 134), f"picture of {width}x{height}"
-assert data.find(b"\xff\xd9", frame) > 0, "the JPEG is not whole"
-assert b"\x89PNG" not in data, "the JPEG was decoded and encoded again"
+assert b"\xff\xd8\xff" not in data, "the JPEG was stored as it came"
 EOF
-echo "PASS: live name and photo (the JPEG as it came) in $list"
+echo "PASS: live name and photo (as PNG) in $list"
