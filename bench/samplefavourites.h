@@ -31,7 +31,7 @@ struct SampleFavourites {
             ids << id;
             names.insert(id, QStringLiteral("User number %1").arg(i));
             const QImage picture = kind == Photo ? photo(i) : plain(i);
-            avatars.insert(id, Avatar::fromEncoded(Avatar(QPixmap::fromImage(picture)).png()));
+            avatars.insert(id, Avatar::fromEncoded(Avatar(QPixmap::fromImage(picture)).stored()));
         }
     }
 

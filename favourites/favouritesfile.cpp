@@ -3,9 +3,12 @@
 
 #include "favourites/favouritesfile.h"
 
+#include "net/displayname.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
+#include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -98,7 +101,10 @@ public:
         if (!readUInt32(&marker) || marker == 0)
             return {};
         fill(8);
-        if (!QByteArrayView(buffer).sliced(pos).startsWith(QByteArrayView(pngSignature())))
+        const QByteArrayView next = QByteArrayView(buffer).sliced(pos);
+        if (next.startsWith("\xff\xd8"))
+            return readJpeg();
+        if (!next.startsWith(QByteArrayView(pngSignature())))
             return readOtherPicture();
         return source ? placePng() : Avatar::fromEncoded(readPngBytes());
     }
@@ -247,22 +253,54 @@ private:
         return Avatar::fromFile(source, begin, bufferAt + pos - begin);
     }
 
+    // A JPEG, found whole by its markers and never decoded here; from a file, only where it
+    // is kept. One that declares more than an avatar can be is no picture.
+    Avatar readJpeg()
+    {
+        kept = pos;
+        qint64 want = 4096;
+        QSize declared;
+        qsizetype length = 0;
+        for (;;) {
+            const bool more = fill(want);
+            length = jpegLength(QByteArrayView(buffer).sliced(pos), &declared);
+            if (length != 0 || !more || want >= maxPictureBytes)
+                break;
+            want = std::min(want * 4, maxPictureBytes);
+        }
+        kept = -1;
+        if (length <= 0) {
+            pos = buffer.size();
+            damaged = true;
+            return {};
+        }
+        const qint64 begin = bufferAt + pos;
+        const QByteArray bytes = source ? QByteArray() : buffer.mid(pos, length);
+        pos += length;
+        if (!isAvatarSize(declared))
+            return {};
+        return source ? Avatar::fromFile(source, begin, length) : Avatar::fromEncoded(bytes);
+    }
+
     // Some other format: the image reader takes what it recognises, and the file goes on
-    // where it stopped. Rare enough (old lists) to take the rest of the file at once.
+    // where it stopped. Only a reader that understood the picture knows where it ends, so it
+    // is decoded to find that, within an avatar's size, and kept as the bytes it took. Rare
+    // enough (lists made by hand) to take the rest of the file at once.
     Avatar readOtherPicture()
     {
         fill(std::numeric_limits<qint64>::max());
         QBuffer rest(&buffer);
         rest.open(QIODevice::ReadOnly);
         rest.seek(pos);
-        const QImage image = readPicture(&rest);
-        pos = rest.pos();
-        // Where an unknown picture ends is only known from a reader that understood it.
-        if (image.isNull()) {
+        QImageReader reader(&rest);
+        const bool found = isAvatarSize(reader.size()) && !reader.read().isNull();
+        if (!found) {
             damaged = true;
             return {};
         }
-        return Avatar::fromImage(image);
+        const qsizetype begin = pos;
+        pos = rest.pos();
+        return Avatar::fromEncoded(buffer.mid(begin, pos - begin));
     }
 
     QIODevice *device;
@@ -301,7 +339,7 @@ ListRead readFavourites(QIODevice *device, QList<FavouriteRecord> *records)
         record.id = *id;
         // A record cut short keeps what it has: the ID is what matters to the user.
         if (const std::optional<QString> name = in.readString()) {
-            record.name = *name;
+            record.name = cutName(*name);
             record.avatar = in.readAvatar();
         }
         records->append(record);
@@ -329,14 +367,16 @@ bool writeRecords(QIODevice *device, const QStringList &ids, const QHash<QString
     for (const QString &id : ids) {
         out << id << names.value(id);
         const Avatar avatar = avatars.value(id);
-        const QByteArray png = avatar.png();
-        if (png.isEmpty()) {
+        bool asRead = false;
+        const QByteArray picture = avatar.stored(&asRead);
+        if (picture.isEmpty()) {
             out << qint32(0);
         } else {
             out << qint32(1);
-            if (placed && avatar.file())
+            // A picture encoded again here has no place of its own in the new file.
+            if (placed && avatar.file() && asRead)
                 placed->emplace_back(avatar, device->pos());
-            out.writeRawData(png.constData(), int(png.size()));
+            out.writeRawData(picture.constData(), int(picture.size()));
         }
     }
     return out.status() == QDataStream::Ok;

@@ -7,6 +7,7 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/profilelink.h"
 #include "net/cookies.h"
+#include "net/displayname.h"
 #include "net/httpresponseparser.h"
 #include "net/replyparser.h"
 
@@ -33,6 +34,10 @@ const char *checkNameReply(const NameReply &reply, const QString &text)
         return "an avatar address that is not http://";
     if (reply.name && reply.name->size() > text.size())
         return "a name longer than the reply";
+    if (reply.name && reply.name->size() > maxNameLength)
+        return "a name longer than any user's";
+    if (reply.name && *reply.name != reply.name->simplified())
+        return "a name that is not simplified";
     return nullptr;
 }
 
@@ -77,7 +82,7 @@ bool survivesSaving(const QList<FavouriteRecord> &records)
     for (qsizetype i = 0; i < again.size(); ++i) {
         const QString &id = records[i].id;
         if (again[i].id != id || again[i].name != names.value(id)
-            || again[i].avatar.png() != avatars.value(id).png())
+            || again[i].avatar.stored() != avatars.value(id).stored())
             return false;
     }
     return true;
@@ -153,6 +158,8 @@ const char *ParserChecks::favouritesFile(QByteArrayView input)
             return "a record with an empty ID";
         if ((record.id.size() + record.name.size()) * 2 > input.size())
             return "a string longer than the file";
+        if (record.name.size() > maxNameLength)
+            return "a name longer than any user's";
         record.avatar.isNull(); // decode, as the list does when it shows the picture
     }
     return survivesSaving(records) ? nullptr : "the list reads back differently once saved";

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 
@@ -107,10 +108,96 @@ qsizetype wholePngLength(QByteArrayView data)
     return 0;
 }
 
+qsizetype jpegLength(QByteArrayView data, QSize *declared)
+{
+    const auto byte = [&data](qsizetype at) { return quint8(data[at]); };
+    if (data.size() < 2)
+        return data.isEmpty() || byte(0) == 0xff ? 0 : -1;
+    if (byte(0) != 0xff || byte(1) != 0xd8)
+        return -1;
+    bool framed = false;
+    qsizetype pos = 2;
+    for (;;) {
+        if (pos >= data.size())
+            return 0;
+        if (byte(pos) != 0xff)
+            return -1;
+        while (pos < data.size() && byte(pos) == 0xff)
+            ++pos;
+        if (pos >= data.size())
+            return 0;
+        const quint8 marker = byte(pos++);
+        if (marker == 0xd9)
+            return pos;
+        // Markers without a segment: TEM and the restart markers.
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+        if (marker == 0x00 || marker == 0xd8)
+            return -1;
+        if (data.size() - pos < 2)
+            return 0;
+        const quint16 length = qFromBigEndian<quint16>(data.data() + pos);
+        if (length < 2)
+            return -1;
+        if (data.size() - pos < length)
+            return 0;
+        // Start of frame, any coding but the DHT, JPG and DAC markers in its range.
+        const bool frame = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8
+            && marker != 0xcc;
+        if (frame && !framed && length >= 7) {
+            framed = true;
+            if (declared) {
+                *declared = QSize(qFromBigEndian<quint16>(data.data() + pos + 5),
+                    qFromBigEndian<quint16>(data.data() + pos + 3));
+            }
+        }
+        pos += length;
+        if (marker != 0xda)
+            continue;
+        // Entropy-coded data runs to the next marker that is neither a stuffed zero nor a
+        // restart marker.
+        for (;;) {
+            const void *next = std::memchr(data.data() + pos, 0xff, size_t(data.size() - pos));
+            if (!next)
+                return 0;
+            pos = static_cast<const char *>(next) - data.data();
+            if (pos + 1 >= data.size())
+                return 0;
+            const quint8 after = byte(pos + 1);
+            if (after == 0x00 || (after >= 0xd0 && after <= 0xd7))
+                pos += 2;
+            else if (after == 0xff)
+                ++pos;
+            else
+                break;
+        }
+    }
+}
+
+qsizetype wholePictureLength(QByteArrayView data)
+{
+    if (const qsizetype png = wholePngLength(data); png > 0)
+        return png;
+    return std::max<qsizetype>(jpegLength(data), 0);
+}
+
+bool isAvatarSize(QSize size)
+{
+    return size.isValid() && !size.isEmpty() && size.width() <= maxAvatarSize.width()
+        && size.height() <= maxAvatarSize.height();
+}
+
 QImage readPicture(QIODevice *device)
 {
     const qint64 start = device->pos();
-    QImage image = QImageReader(device).read();
+    QImage image;
+    {
+        QImageReader reader(device);
+        // Told by the picture's header alone: nothing is allocated for a size that is a lie.
+        if (!isAvatarSize(reader.size()))
+            return {};
+        image = reader.read();
+    }
     if (image.isNull() || device->isSequential())
         return image;
     // Decoded again into a blank picture of the size and format the first pass found.
@@ -130,8 +217,8 @@ Avatar::Avatar(const QPixmap &pixmap)
     if (pixmap.isNull())
         return;
     auto s = std::make_shared<State>();
-    s->decoded = pixmap;
-    s->decodeTried = true;
+    s->made = pixmap;
+    s->decodes = Decodes::Yes;
     state = std::move(s);
 }
 
@@ -149,17 +236,6 @@ Avatar Avatar::fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset,
     return avatar;
 }
 
-Avatar Avatar::fromImage(const QImage &image)
-{
-    Avatar avatar;
-    if (!image.isNull()) {
-        auto s = std::make_shared<State>();
-        s->image = image;
-        avatar.state = std::move(s);
-    }
-    return avatar;
-}
-
 Avatar Avatar::fromEncoded(const QByteArray &data)
 {
     Avatar avatar;
@@ -171,60 +247,89 @@ Avatar Avatar::fromEncoded(const QByteArray &data)
     return avatar;
 }
 
-QPixmap Avatar::pixmap() const
+QByteArray Avatar::bytes() const
 {
-    if (!state)
-        return {};
-    if (!state->decodeTried) {
-        state->decodeTried = true;
-        if (!state->image.isNull()) {
-            state->decoded = QPixmap::fromImage(std::exchange(state->image, QImage()));
-            return state->decoded;
-        }
-        QBuffer buffer;
-        if (state->file) {
-            // Shown one at a time: the file is not kept open for the next.
-            buffer.setData(state->file->read(state->offset, state->length));
-            state->file->close();
-        } else {
-            buffer.setData(state->encoded);
-        }
-        buffer.open(QIODevice::ReadOnly);
-        state->decoded = QPixmap::fromImage(readPicture(&buffer));
-    }
-    return state->decoded;
+    if (!state->encoded.isEmpty() || !state->file)
+        return state->encoded;
+    const QByteArray read = state->file->read(state->offset, state->length);
+    // Shown one at a time: the file is not kept open for the next.
+    state->file->close();
+    return read;
 }
 
-QByteArray Avatar::png() const
+QPixmap Avatar::pixmap() const
+{
+    if (!state || state->decodes == Decodes::No)
+        return {};
+    if (!state->made.isNull())
+        return state->made;
+    QByteArray encoded = bytes();
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::ReadOnly);
+    QPixmap picture = QPixmap::fromImage(readPicture(&buffer));
+    state->decodes = picture.isNull() ? Decodes::No : Decodes::Yes;
+    if (!picture.isNull() && state->encoded.isEmpty())
+        state->encoded = encoded;
+    return picture;
+}
+
+bool Avatar::isNull() const
 {
     if (!state)
+        return true;
+    if (state->decodes == Decodes::Unknown)
+        pixmap();
+    return state->decodes == Decodes::No;
+}
+
+namespace {
+
+QByteArray encodedAsPng(const QPixmap &picture)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+QByteArray Avatar::stored(bool *asRead) const
+{
+    if (asRead)
+        *asRead = false;
+    if (!state || state->decodes == Decodes::No)
         return {};
-    // A picture that was decoded and failed is no picture, whatever its bytes say.
-    const bool failed = state->decodeTried && state->decoded.isNull();
-    if (state->file && !failed) {
+    if (!state->made.isNull()) {
+        if (state->converted.isEmpty())
+            state->converted = encodedAsPng(state->made);
+        return state->converted;
+    }
+    QByteArray raw;
+    if (state->file) {
         // Read each time, so a save does not leave every picture in memory.
-        const QByteArray bytes = state->file->read(state->offset, state->length);
-        if (!bytes.isEmpty() || state->decoded.isNull())
-            return bytes;
+        raw = state->file->read(state->offset, state->length);
         // Gone from the file, but shown before: what was shown is kept.
-    }
-    const qsizetype whole = failed ? 0 : wholePngLength(state->encoded);
-    if (whole == state->encoded.size() && whole > 0)
-        return state->encoded;
-    if (whole > 0) {
-        if (state->png.isEmpty())
-            state->png = state->encoded.left(whole);
-        return state->png;
-    }
-    if (state->png.isEmpty()) {
-        const QPixmap picture = pixmap();
-        if (picture.isNull())
+        if (raw.isEmpty() && state->encoded.isEmpty())
             return {};
-        QBuffer buffer(&state->png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
     }
-    return state->png;
+    const bool fromFile = !raw.isEmpty();
+    if (!fromFile)
+        raw = state->encoded;
+    if (const qsizetype png = wholePngLength(raw); png > 0) {
+        if (asRead)
+            *asRead = fromFile && png == raw.size();
+        return png == raw.size() ? raw : raw.left(png);
+    }
+    // Lists hold PNG only, as older versions and other readers of the format expect. A JPEG
+    // is encoded again here, one at a time and not kept, so a save does not hold them all.
+    QBuffer buffer(&raw);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage image = readPicture(&buffer);
+    if (image.isNull())
+        return {};
+    return encodedAsPng(QPixmap::fromImage(image));
 }
 
 PictureFile::PictureFile(const QString &path, const Identity &identity)
@@ -286,7 +391,7 @@ QByteArray PictureFile::read(qint64 offset, qint64 length)
 #endif
     }
     // Cut short, a read error, or bytes that are not the picture they were.
-    if (bytes.size() != length || wholePngLength(bytes) != length) {
+    if (bytes.size() != length || wholePictureLength(bytes) != length) {
         lose();
         return {};
     }
@@ -347,7 +452,9 @@ bool PictureFile::replace(const QString &path, const std::vector<std::pair<Avata
         for (const std::weak_ptr<Avatar::State> &picture : file->pictures) {
             const std::shared_ptr<Avatar::State> state = picture.lock();
             if (state && !written.contains(state.get()) && state->file == file) {
-                state->encoded = file->read(state->offset, state->length);
+                // One shown before has its bytes already, and the file may have lost them.
+                if (state->encoded.isEmpty())
+                    state->encoded = file->read(state->offset, state->length);
                 state->file.reset();
             }
         }

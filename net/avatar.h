@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -16,44 +17,54 @@
 class QFileDevice;
 class PictureFile;
 
-// A user's picture. Pictures read from a favourites file stay in the file until something
-// shows or saves them, so the memory a list takes does not grow with its pictures.
+// The largest picture an avatar can be. A picture that says it is larger is never decoded:
+// a few hundred bytes of JPEG can declare gigabytes of pixels.
+inline constexpr QSize maxAvatarSize(1024, 1024);
+bool isAvatarSize(QSize size);
+
+// A user's picture, kept encoded: as received, or as a place in a favourites file, which it
+// stays in until something shows or saves it, so the memory a list takes does not grow with
+// its pictures. It is decoded each time it is shown, and the decoded form is the shower's.
 class Avatar {
 public:
     Avatar() = default;
     Avatar(const QPixmap &pixmap); // NOLINT: a decoded picture is an avatar as it stands
     static Avatar fromEncoded(const QByteArray &data);
-    // Made into a pixmap when first shown: a list may be read on a thread without pixmaps.
-    static Avatar fromImage(const QImage &image);
-    // The whole PNG of `length` bytes at `offset` in the file, read when needed.
+    // The whole PNG or JPEG of `length` bytes at `offset` in the file, read when needed.
     static Avatar fromFile(const std::shared_ptr<PictureFile> &file, qint64 offset, qint64 length);
 
-    // Null when there is no picture, or when the stored bytes do not decode.
-    bool isNull() const { return pixmap().isNull(); }
+    // Null when there is no picture, or when the stored bytes do not decode (tried once).
+    bool isNull() const;
     // Null without decoding anything: true only when there is nothing at all.
     bool isEmpty() const { return !state; }
+    // Decoded anew at each call; nothing decoded is kept here.
     QPixmap pixmap() const;
-    // The picture as one whole PNG, as the favourites file holds it: received bytes are
-    // cut at IEND, another format or a PNG that did not decode is encoded again. Empty
-    // when there is no picture.
-    QByteArray png() const;
+    // The picture as the favourites file holds it: a whole PNG as it was received or read
+    // (received bytes cut where the picture ends); any other format is encoded as PNG.
+    // Empty when there is no picture. `asRead`: the bytes are the file's own, unchanged.
+    QByteArray stored(bool *asRead = nullptr) const;
 
     // The file the picture is read from; null for a picture held in memory.
     PictureFile *file() const { return state ? state->file.get() : nullptr; }
 
 private:
     friend class PictureFile;
+    enum class Decodes { Unknown, Yes, No };
     struct State {
+        // The bytes; for a picture in a file, once it has been shown, so a file changed
+        // after that does not take a picture the user has seen.
         QByteArray encoded;
         // Or, in place of the bytes, where they are.
         std::shared_ptr<PictureFile> file;
         qint64 offset = 0;
         qint64 length = 0;
-        QByteArray png;
-        QImage image;
-        QPixmap decoded;
-        bool decodeTried = false;
+        // A made picture encoded as PNG for list files.
+        QByteArray converted;
+        // A picture made in the program rather than read.
+        QPixmap made;
+        Decodes decodes = Decodes::Unknown;
     };
+    QByteArray bytes() const;
     std::shared_ptr<State> state;
 };
 
@@ -110,9 +121,10 @@ private:
 };
 
 // Reads one picture in any format Qt knows from the device's position, leaving the device
-// where the image reader stopped. Qt's readers report success for a picture cut short and
-// leave the rows it lacks as they found the memory (a BMP shows whatever an earlier
-// allocation held there); those rows come out blank.
+// where the image reader stopped. A picture whose declared size is not an avatar's, or
+// whose reader cannot tell its size before decoding, is none. Qt's readers report success
+// for a picture cut short and leave the rows it lacks as they found the memory (a BMP shows
+// whatever an earlier allocation held there); those rows come out blank.
 QImage readPicture(QIODevice *device);
 
 QByteArray pngSignature();
@@ -123,3 +135,9 @@ bool isPngChunkType(QByteArrayView type);
 // The length of the one PNG image the bytes begin with, signature through IEND; 0 when
 // they do not begin with a whole one.
 qsizetype wholePngLength(QByteArrayView data);
+// The length of the one JPEG image the bytes begin with, SOI through EOI, found by its
+// markers without decoding; 0 when the bytes end before it does, -1 when they are not one.
+// `declared` gets the size its frame header gives, if any.
+qsizetype jpegLength(QByteArrayView data, QSize *declared = nullptr);
+// The length of the whole PNG or JPEG the bytes begin with; 0 when there is none.
+qsizetype wholePictureLength(QByteArrayView data);

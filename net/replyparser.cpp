@@ -3,6 +3,8 @@
 
 #include "net/replyparser.h"
 
+#include "net/displayname.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QTextCodec>
@@ -50,6 +52,12 @@ QString unwrapped(QString name)
     if (const auto inner = firstCapture(link, name))
         name = inner->simplified();
     return name;
+}
+
+// Simplified, and cut where the cut leaves no blank at its end.
+QString simplifiedName(const QString &text)
+{
+    return cutName(text.simplified()).trimmed();
 }
 
 } // namespace
@@ -111,7 +119,7 @@ NameReply ReplyParser::parseInfoServerReply(const QString &text)
     reply.recognised = true;
     const QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > 1)
-        reply.name = lines[1].simplified();
+        reply.name = simplifiedName(lines[1]);
     if (lines.size() > 2)
         reply.online = saysOnline(lines[2]);
     if (lines.size() > 3)
@@ -131,7 +139,10 @@ NameReply ReplyParser::parseSearchPage(const QString &page)
         return reply;
     reply.recognised = true;
     // The page is HTML: a name such as "Tom & Ann" stands in it as "Tom &amp; Ann".
-    reply.name = decodeCharacterReferences(unwrapped(block->simplified())).simplified();
+    // Cut before the references are decoded, with room for them: a reference is at most ten
+    // characters long.
+    const QString name = unwrapped(block->simplified()).left(maxNameLength * 10);
+    reply.name = simplifiedName(decodeCharacterReferences(name));
     if (const auto address = firstCapture(image, page))
         reply.avatarUrl = avatarAddress(address->simplified());
     if (const auto word = firstCapture(status, page))

@@ -3,6 +3,8 @@
 
 #include "favourites/favouritesfile.h"
 #include "favourites/listloader.h"
+#include "net/displayname.h"
+#include "testsupport/hostilepictures.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -195,6 +197,11 @@ private slots:
     void hugeRecordInSparseFile();
     void readErrorInAPicture_data();
     void readErrorInAPicture();
+    void picturesLargerThanAnAvatarAreNone_data();
+    void picturesLargerThanAnAvatarAreNone();
+    void jpegFoundWholeByItsMarkers_data();
+    void jpegFoundWholeByItsMarkers();
+    void jpegsInAListStayUndecoded();
 };
 
 void TestFavouritesFile::headerOnly()
@@ -282,7 +289,7 @@ void TestFavouritesFile::otherPictureFormatBecomesPng()
     QCOMPARE(records[0].avatar.pixmap().toImage().convertToFormat(QImage::Format_RGB32),
         picture.toImage().convertToFormat(QImage::Format_RGB32));
     QCOMPARE(records[1].name, QStringLiteral("Six"));
-    QVERIFY(isPng(records[0].avatar.png()));
+    QVERIFY(isPng(records[0].avatar.stored()));
 }
 
 void TestFavouritesFile::loaderHandsOverWhatItRead()
@@ -320,7 +327,7 @@ void TestFavouritesFile::loaderHandsOverWhatItRead()
     QVERIFY(list.error.isEmpty());
     QCOMPARE(list.records.size(), 2);
     QCOMPARE(list.records[0].avatar.pixmap().toImage(), portrait(Qt::blue).toImage());
-    // A picture of another format is decoded there and made a pixmap here.
+    // A picture of another format is kept as its bytes there and decoded here.
     QCOMPARE(list.records[1].avatar.pixmap().toImage().convertToFormat(QImage::Format_RGB32),
         picture.toImage().convertToFormat(QImage::Format_RGB32));
 
@@ -504,18 +511,19 @@ void TestFavouritesFile::receivedPicturesSaveAsOnePngEach()
 {
     const QPixmap picture = portrait(Qt::darkCyan);
     const QByteArray png = encoded(picture, "PNG");
+    const QByteArray jpeg = encoded(picture, "JPEG");
     // As the client keeps a reply: the bytes as received, decoded once to see they are one.
     const auto received = [](const QByteArray &bytes) {
         const Avatar avatar = Avatar::fromEncoded(bytes);
         avatar.isNull();
         return avatar;
     };
-    const QStringList ids = { "1", "2", "3", "4", "5" };
-    const QHash<QString, QString> names
-        = { { "1", "Ann" }, { "2", "Bob" }, { "3", "Cid" }, { "4", "Dan" }, { "5", "Eve" } };
-    const QHash<QString, Avatar> avatars
-        = { { "1", received(png + "\n") }, { "2", received(encoded(picture, "JPEG")) },
-              { "3", received(undecodablePng) }, { "4", received(png) } };
+    const QStringList ids = { "1", "2", "3", "4", "5", "6" };
+    const QHash<QString, QString> names = { { "1", "Ann" }, { "2", "Bob" }, { "3", "Cid" },
+        { "4", "Dan" }, { "5", "Eve" }, { "6", "Fay" } };
+    const QHash<QString, Avatar> avatars = { { "1", received(png + "\n") }, { "2", received(jpeg) },
+        { "3", received(undecodablePng) }, { "4", received(png) },
+        { "6", received(jpeg + "trailing") } };
 
     ListRead result = ListRead::NotAList;
     const QList<FavouriteRecord> records = readList(writeList(ids, names, avatars), &result);
@@ -524,14 +532,19 @@ void TestFavouritesFile::receivedPicturesSaveAsOnePngEach()
     for (qsizetype i = 0; i < records.size(); ++i) {
         QCOMPARE(records[i].id, ids[i]);
         QCOMPARE(records[i].name, names[ids[i]]);
+        const QByteArray stored = records[i].avatar.stored();
         if (!records[i].avatar.isEmpty())
-            QVERIFY(isPng(records[i].avatar.png()));
+            QCOMPARE(wholePngLength(stored), stored.size());
     }
-    QCOMPARE(records[0].avatar.png(), png);
+    QCOMPARE(records[0].avatar.stored(), png);
+    // Lists hold PNG only: a JPEG is encoded again, at its size.
+    QVERIFY(isPng(records[1].avatar.stored()));
     QCOMPARE(records[1].avatar.pixmap().size(), picture.size());
     QVERIFY(records[2].avatar.isEmpty());
-    QCOMPARE(records[3].avatar.png(), png);
+    QCOMPARE(records[3].avatar.stored(), png);
     QVERIFY(records[4].avatar.isEmpty());
+    // Trailing bytes after a JPEG are not part of it: the PNG written shows the JPEG.
+    QCOMPARE(records[5].avatar.pixmap().size(), picture.size());
 }
 
 void TestFavouritesFile::duplicateIdsKept()
@@ -693,7 +706,7 @@ void TestFavouritesFile::picturesStayInTheFile()
     QCOMPARE(records[5].avatar.file()->path(), QFileInfo(name).canonicalFilePath());
     // Read from memory, the same file gives the same pictures.
     const QList<FavouriteRecord> inMemory = readList(bytes);
-    QCOMPARE(inMemory[7].avatar.png(), records[7].avatar.png());
+    QCOMPARE(inMemory[7].avatar.stored(), records[7].avatar.stored());
     QVERIFY(!inMemory[7].avatar.file());
 }
 
@@ -726,7 +739,7 @@ void TestFavouritesFile::fileReadLikeMemoryAtEveryCut()
         for (int i = 0; i < records.size(); ++i) {
             QCOMPARE(records[i].id, expected[i].id);
             QCOMPARE(records[i].name, expected[i].name);
-            QCOMPARE(records[i].avatar.png(), expected[i].avatar.png());
+            QCOMPARE(records[i].avatar.stored(), expected[i].avatar.stored());
         }
     }
 }
@@ -750,7 +763,7 @@ void TestFavouritesFile::saveOverTheFileMovesItsPictures()
     QVERIFY(saveFavouritesFile(name, ids, list.names, avatars));
     QCOMPARE(fileBytes(name), writeList(ids, list.names, list.avatars));
     QVERIFY(!gone.file());
-    QCOMPARE(gone.png(), list.avatars[list.ids[0]].png());
+    QCOMPARE(gone.stored(), list.avatars[list.ids[0]].stored());
     // The rest are read from the new file now, at their new places, again and again.
     for (int round = 0; round < 2; ++round) {
         QVERIFY(saveFavouritesFile(name, ids, list.names, avatars));
@@ -824,6 +837,12 @@ void TestFavouritesFile::fileChangedUnderTheProgram()
     QVERIFY(missing > 0);
     QCOMPARE(reports.files, QStringList { QFileInfo(dir.filePath("list.qvl")).absoluteFilePath() });
 
+    // Left out of a save over the file, the picture shown before is still what was shown.
+    QStringList others = list.ids;
+    others.removeAt(2);
+    QVERIFY(saveFavouritesFile(name, others, list.names, avatars));
+    QCOMPARE(avatars[list.ids[2]].pixmap().toImage(), shown);
+
     // The list saved at exit is whole, with every user and name, and the shown picture.
     QVERIFY(saveFavouritesFile(name, list.ids, list.names, avatars));
     ListRead result = ListRead::NotAList;
@@ -842,7 +861,7 @@ void TestFavouritesFile::hugeRecordInSparseFile_data()
 {
     QTest::addColumn<QByteArray>("start");
     QTest::addColumn<int>("whole");
-    const QByteArray png = Avatar(portrait(Qt::cyan)).png();
+    const QByteArray png = Avatar(portrait(Qt::cyan)).stored();
     const QByteArray first
         = utf16String("1") + utf16String("One") + QByteArray::fromHex("00000001") + png;
     // A picture whose one chunk claims nearly all of the 4 GiB.
@@ -908,6 +927,126 @@ void TestFavouritesFile::readErrorInAPicture()
     QCOMPARE(records[1].avatar.pixmap().toImage(), list.avatars[list.ids[1]].pixmap().toImage());
     QCOMPARE(records[2].name, list.names[list.ids[2]]);
     QVERIFY(records[2].avatar.isNull());
+}
+
+void TestFavouritesFile::picturesLargerThanAnAvatarAreNone_data()
+{
+    using HostilePictures::encoded;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown");
+    const QSize none;
+    QTest::newRow("PNG at the bound") << encoded({ 1024, 1024 }, "PNG") << QSize(1024, 1024);
+    QTest::newRow("PNG one wider") << encoded({ 1025, 4 }, "PNG") << none;
+    QTest::newRow("PNG one taller") << encoded({ 4, 1025 }, "PNG") << none;
+    QTest::newRow("JPEG at the bound") << encoded({ 1024, 1024 }, "JPEG") << QSize(1024, 1024);
+    QTest::newRow("JPEG one wider") << encoded({ 1025, 8 }, "JPEG") << none;
+    QTest::newRow("BMP one taller") << encoded({ 4, 1025 }, "BMP") << none;
+    QTest::newRow("JPEG of 332 bytes declaring 5700 x 5700")
+        << HostilePictures::jpegDeclaring({ 5700, 5700 }) << none;
+    QTest::newRow("PNG declaring 30000 x 30000")
+        << HostilePictures::pngDeclaring({ 30000, 30000 }) << none;
+}
+
+void TestFavouritesFile::picturesLargerThanAnAvatarAreNone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    const Avatar avatar = Avatar::fromEncoded(bytes);
+    QCOMPARE(avatar.isNull(), !shown.isValid());
+    QCOMPARE(avatar.pixmap().size(), shown.isValid() ? shown : QSize(0, 0));
+    // No picture when saved either.
+    QCOMPARE(avatar.stored().isEmpty(), !shown.isValid());
+}
+
+void TestFavouritesFile::jpegFoundWholeByItsMarkers_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("length");
+    const QByteArray real = encoded(portrait(Qt::darkYellow), "JPEG");
+    QTest::newRow("as Qt writes it") << real << real.size();
+    QTest::newRow("bytes after it") << real + "\xff\xd8 next" << real.size();
+    // A scan whose data holds a stuffed 0xff, a restart marker and fill bytes before EOI.
+    const QByteArray scan = QByteArray::fromHex("ffd8ffda000212ff0034ffd056ffffffd9");
+    QTest::newRow("stuffed bytes, restart and fill") << scan + "tail" << scan.size();
+    QTest::newRow("cut in the scan") << scan.left(9) << qsizetype(0);
+    QTest::newRow("cut in a length") << QByteArray::fromHex("ffd8ffe000") << qsizetype(0);
+    QTest::newRow("only the first byte") << QByteArray::fromHex("ff") << qsizetype(0);
+    QTest::newRow("not a JPEG") << QByteArray("GIF89a") << qsizetype(-1);
+    QTest::newRow("no marker after SOI") << QByteArray::fromHex("ffd80000") << qsizetype(-1);
+    QTest::newRow("segment length below 2")
+        << QByteArray::fromHex("ffd8ffe00001ffd9") << qsizetype(-1);
+    QTest::newRow("second SOI") << QByteArray::fromHex("ffd8ffd8ffd9") << qsizetype(-1);
+}
+
+void TestFavouritesFile::jpegFoundWholeByItsMarkers()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, length);
+    QCOMPARE(jpegLength(bytes), length);
+    // Every cut before the end is only short, never a different picture.
+    if (length > 0) {
+        for (qsizetype cut = 0; cut < length; ++cut)
+            QCOMPARE(jpegLength(QByteArrayView(bytes).first(cut)), qsizetype(0));
+    }
+}
+
+void TestFavouritesFile::jpegsInAListStayUndecoded()
+{
+    // A list file of 8 KB: twenty 332-byte JPEGs that each declare 5700 x 5700
+    // pixels (130 MB decoded), beside an ordinary JPEG and a name of 300 characters.
+    const QByteArray huge = HostilePictures::jpegDeclaring({ 5700, 5700 });
+    const QByteArray jpeg = encoded(portrait(Qt::darkBlue), "JPEG");
+    const QString longName = QString(300, QChar(u'\u044f'));
+    QByteArray bytes = header;
+    for (int i = 0; i < 20; ++i) {
+        bytes += utf16String(QString::number(700 + i)) + utf16String("Huge")
+            + QByteArray::fromHex("00000001") + huge;
+    }
+    bytes += utf16String("800") + utf16String(longName) + QByteArray::fromHex("00000001") + jpeg;
+    QVERIFY(bytes.size() < 16 * 1024);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("jpegs.qvl");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    const qint64 before = residentBytes();
+    ListLoader loader(path);
+    const ListLoader::Result list = loader.take();
+    QCOMPARE(list.read, ListRead::Whole);
+    QCOMPARE(list.records.size(), 21);
+    for (int i = 0; i < 20; ++i)
+        QVERIFY(list.records[i].avatar.isEmpty());
+    const FavouriteRecord &last = list.records.last();
+    QCOMPARE(last.name, longName.left(maxNameLength));
+    // Kept as its place in the file: neither read nor decoded.
+    QVERIFY(last.avatar.file());
+
+    // Saved with its JPEG as a PNG; the others have no picture.
+    QStringList ids;
+    QHash<QString, QString> names;
+    QHash<QString, Avatar> avatars;
+    for (const FavouriteRecord &record : list.records) {
+        ids << record.id;
+        names.insert(record.id, record.name);
+        avatars.insert(record.id, record.avatar);
+    }
+    QVERIFY(saveFavouritesFile(path, ids, names, avatars));
+    if (before > 0)
+        QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
+            qPrintable(QString::number(residentBytes() - before)));
+    const QByteArray saved = fileBytes(path);
+    QVERIFY(!saved.contains(jpeg));
+    QVERIFY(!saved.contains(huge));
+    ListRead result = ListRead::NotAList;
+    const QList<FavouriteRecord> again = readList(saved, &result);
+    QCOMPARE(result, ListRead::Whole);
+    QCOMPARE(again.size(), 21);
+    QVERIFY(isPng(again.last().avatar.stored()));
+    QCOMPARE(again.last().avatar.pixmap().size(), Avatar::fromEncoded(jpeg).pixmap().size());
+    QCOMPARE(again.last().avatar.pixmap().size(), QSize(100, 134));
+    QCOMPARE(last.avatar.pixmap().size(), QSize(100, 134));
 }
 
 QTEST_MAIN(TestFavouritesFile)

@@ -9,6 +9,7 @@
 #include "mainwindow/quorvel.h"
 #include "net/httpengine.h"
 #include "net/httpinfo.h"
+#include "testsupport/hostilepictures.h"
 #include "testsupport/loopbackserver.h"
 #include "testsupport/tempconfig.h"
 
@@ -89,6 +90,7 @@ private slots:
     void loadPrompt();
     void failedSaveWarnsAndKeepsChanged();
     void workingListSurvivesRestart();
+    void workingListOfHugeJpegsStaysSmall();
     void foreignWorkingListGivesEmptyList();
     void loadLeavesListForWhatIsNoList_data();
     void loadLeavesListForWhatIsNoList();
@@ -476,6 +478,46 @@ void TestFavouritesList::workingListSurvivesRestart()
     QCOMPARE(client->names.value("123"), QString::fromUtf8("Анна"));
     QCOMPARE(client->avatars.value("123").pixmap().toImage(), avatar.toImage());
     QVERIFY(client->names.contains("456"));
+}
+
+void TestFavouritesList::workingListOfHugeJpegsStaysSmall()
+{
+    // Twenty users whose pictures are JPEGs of a few hundred bytes declaring 5700 x 5700
+    // pixels (130 MB each, decoded), and one with an ordinary JPEG.
+    const QByteArray huge = HostilePictures::jpegDeclaring({ 5700, 5700 });
+    const QByteArray jpeg = HostilePictures::encoded({ 60, 80 }, "JPEG");
+    QByteArray list;
+    QDataStream out(&list, QIODevice::WriteOnly);
+    out << QStringLiteral("Nadrix1");
+    for (int i = 0; i <= 20; ++i) {
+        const QByteArray &bytes = i < 20 ? huge : jpeg;
+        out << QString::number(700 + i) << QStringLiteral("User %1").arg(i) << qint32(1);
+        out.writeRawData(bytes.constData(), int(bytes.size()));
+    }
+    writeFile(config->path() + "/quorvel.qvl", list);
+
+    const qint64 before = residentBytes();
+    makeWindow();
+    QCOMPARE(rows(1).size(), 21);
+    UserInfoWidget &info = window->userInfoWidget();
+    info.show();
+    const auto shown = [&info] { return info.findChild<QLabel *>("lPix")->pixmap().size(); };
+    info.setUser("720", true);
+    QCOMPARE(shown(), QSize(60, 80));
+    // No picture: the no-photo one.
+    info.setUser("700", true);
+    QCOMPARE(shown(), QSize(100, 134));
+    QVERIFY(info.client()->avatars.value("700").isNull());
+    window.reset();
+    if (before > 0)
+        QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
+            qPrintable(QString::number(residentBytes() - before)));
+
+    // The exit save keeps the ordinary JPEG, as a PNG, and leaves the others out.
+    const QByteArray saved = readFile(config->path() + "/quorvel.qvl");
+    QVERIFY(!saved.contains(jpeg));
+    QVERIFY(!saved.contains(huge));
+    QVERIFY(saved.contains("\x89PNG"));
 }
 
 void TestFavouritesList::foreignWorkingListGivesEmptyList()

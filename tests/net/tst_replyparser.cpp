@@ -76,6 +76,18 @@ void TestReplyParser::infoServerReply_data()
     QTest::newRow("relative avatar")
         << "VK: Success\nAnn\nonline\n/a.jpg" << true << QVariant("Ann") << true << "";
     QTest::newRow("empty name line") << "VK: Success\n\n" << true << QVariant("") << false << "";
+    const QString longName = QString(300, u'x');
+    QTest::newRow("name cut to 256 characters") << "VK: Success\n" + longName + "\nonline" << true
+                                                << QVariant(longName.left(256)) << true << "";
+    // 255 characters, then a character outside the BMP: cut before the pair, not inside it.
+    const QString astral = QString(255, u'a') + QStringLiteral("\U0001F600") + "b";
+    QTest::newRow("cut before a surrogate pair")
+        << "VK: Success\n" + astral << true << QVariant(astral.left(255)) << false << "";
+    QTest::newRow("cut right after a blank") << "VK: Success\n" + QString(255, u'a') + " bbb"
+                                             << true << QVariant(QString(255, u'a')) << false << "";
+    QTest::newRow("megabytes of name")
+        << "VK: Success\n" + QString(9 * 1024 * 1024, u'y') + "\nonline" << true
+        << QVariant(QString(256, u'y')) << true << "";
 }
 
 void TestReplyParser::infoServerReply()
@@ -135,6 +147,12 @@ void TestReplyParser::searchPage_data()
     QTest::newRow("escaped name")
         << "class=\"info\">x<dd><a href='/id3'>&lt;b&gt;&amp;&quot;Tom&quot;&#33;&#x41;</a></dd>"
         << true << "<b>&\"Tom\"!A" << false << "";
+    QTest::newRow("name cut to 256 characters, references decoded")
+        << "class=\"info\">x<dd>" + QString("&amp;").repeated(300) + "</dd>" << true
+        << QString(256, u'&') << false << "";
+    QTest::newRow("megabytes of name")
+        << "class=\"info\">x<dd>" + QString(9 * 1024 * 1024, u'z') + "</dd>" << true
+        << QString(256, u'z') << false << "";
 }
 
 void TestReplyParser::searchPage()

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/language.h"
+#include "net/displayname.h"
 #include "net/httpinfo.h"
 #include "resources/picture.h"
+#include "testsupport/hostilepictures.h"
 #include "testsupport/loopbackserver.h"
 #include "userinfo/userinfowidget.h"
 
@@ -69,6 +71,7 @@ private slots:
     void userWithoutPictureShowsNoPhoto();
     void largePictureIsScaledDown_data();
     void largePictureIsScaledDown();
+    void hugeDeclaredPictureIsNoPicture();
     void longTextStaysReadable_data();
     void longTextStaysReadable();
     void growsAwayFromNeighbour();
@@ -348,6 +351,28 @@ void TestUserInfoWidget::largePictureIsScaledDown()
         QCOMPARE(pixmap.toImage(), picture(size).toImage());
 }
 
+void TestUserInfoWidget::hugeDeclaredPictureIsNoPicture()
+{
+    // Each user's avatar: 332 bytes of JPEG that declare 5700 x 5700 pixels, 130 MB decoded.
+    const QByteArray huge = HostilePictures::jpegDeclaring({ 5700, 5700 });
+    const QImage noPhoto = loadPicture(":/images/nophoto.png").toImage();
+    window->show();
+    QSignalSpy pictures(window->client(), &HttpInfo::avatarReceived);
+    const qint64 before = residentBytes();
+    for (const QByteArray id : { "31", "32", "33" }) {
+        serveUser(id, "Pat " + id, "online", picture(Qt::red));
+        server->route("/vkinfo.php?id=" + id + "&q=ava", ScriptedReply::http(200, huge));
+        window->setUser(id, true);
+        QTRY_VERIFY(!pictures.isEmpty() && pictures.last().value(0).toString() == id);
+        QVERIFY(nameText().contains(QString::fromLatin1("Pat " + id)));
+        QCOMPARE(shownPicture(), noPhoto);
+        QVERIFY(!window->client()->avatars.contains(QString::fromLatin1(id)));
+    }
+    if (before > 0)
+        QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
+            qPrintable(QString::number(residentBytes() - before)));
+}
+
 void TestUserInfoWidget::longTextStaysReadable_data()
 {
     QTest::addColumn<QByteArray>("id");
@@ -361,6 +386,7 @@ void TestUserInfoWidget::longTextStaysReadable_data()
     QTest::newRow("very long, in words")
         << QByteArray("21") << QByteArray("Jean Baptiste ").repeated(20).trimmed() << true;
     QTest::newRow("long ID") << QByteArray(300, '7') << QByteArray("Kim") << true;
+    QTest::newRow("megabytes of name") << QByteArray("22") << QByteArray(9 << 20, 'M') << true;
 }
 
 void TestUserInfoWidget::longTextStaysReadable()
@@ -379,9 +405,11 @@ void TestUserInfoWidget::longTextStaysReadable()
     QVERIFY2(window->width() <= 250, qPrintable(QString::number(window->width())));
     const QString plain = QTextDocumentFragment::fromHtml(nameText()).toPlainText();
     QVERIFY2(plain.endsWith("Status: online"), qPrintable(plain));
-    // What had to be cut short is in the tooltip, whole.
+    // A name is cut where it is read; what the window had to cut short is in the tooltip.
+    QCOMPARE(window->client()->names.value(id), QString::fromLatin1(name.left(maxNameLength)));
     const QString tip = window->findChild<QLabel *>("lName")->toolTip();
-    QCOMPARE(tip.contains(QString::fromLatin1(id.size() > 100 ? id : name)), elided);
+    QCOMPARE(
+        tip.contains(QString::fromLatin1(id.size() > 100 ? id : name.left(maxNameLength))), elided);
     QCOMPARE(plain.contains(QChar(0x2026)), elided);
 }
 
