@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The tests' stand-in for the official API as a process of its own, for bench/load-live.sh: it
-// answers users.get for the demo users' IDs (and a few screen names), and with
-// BENCH_FIXTURE_USERS=N also for the N users of make_favourites' lists (IDs from 100000).
-// GET /calls on it counts the users.get calls so far.
+// answers users.get for the demo users' IDs, the longest one cut to 10 digits (and a few
+// screen names), and with BENCH_FIXTURE_USERS=N also for the N users of make_favourites'
+// lists (IDs from 100000). GET /calls on it counts the users.get calls so far.
 #include "apifixture.h"
 
 #include <QCoreApplication>
@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     return runFixtureProcess(argc, argv, [](ApiFixture &api) {
         const QByteArray photo = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, 'p');
         api.addPhoto("p", photo, "image/png");
-        const qint64 ids[] = { 1, 7, 42, 101, 256, 314, 512, 1024, 4096, 12345, 1234567890123 };
+        const qint64 ids[] = { 1, 7, 42, 101, 256, 314, 512, 1024, 4096, 12345, 1234567890 };
         for (const qint64 id : ids) {
             QJsonObject user { { "id", id }, { "first_name", "Bench" },
                 { "last_name", QString::number(id) }, { "online", int(id % 2) },

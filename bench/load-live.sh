@@ -106,6 +106,10 @@ run_wrk() {
     [ "$pid" = "" ] && mem="-" || mem="$rss_before / $rss_during / $(rss "$pid") MB"
 }
 
+# The demo's longest ID has 13 digits, more than the live gateway ever sends: live runs ask
+# for a user of 10 digits in its place.
+live_ids="1,7,42,101,256,314,512,1024,4096,12345,1234567890"
+
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== name replies ($(wc -c <"$work/name.txt") bytes) next to nginx serving a file of that size"
 printf '%-6s %6s %10s %9s %8s %8s %9s  %-26s %s\n' target conns "req/s" "p99 ms" "x req/s" "x p99" "calls/1k" "memory before/during/after" errors
@@ -116,7 +120,7 @@ for connections in 50 1000; do
         nginx) run_wrk nginx "$nginx_url" "$connections" "" static /static
                nginx_rate="$rate" nginx_p99="$p99" ;;
         demo) run_wrk demo "$demo" "$connections" "$demo_pid" name ;;
-        live) run_wrk live "$live" "$connections" "$live_pid" name ;;
+        live) run_wrk live "$live" "$connections" "$live_pid" name "" "$live_ids" ;;
         esac
         ratio_rate="$(awk -v a="$rate" -v b="$nginx_rate" 'BEGIN { printf "%.2f", b ? a / b : 0 }')"
         ratio_p99="$(awk -v a="$p99" -v b="$nginx_p99" 'BEGIN { printf "%.2f", b ? a / b : 0 }')"
@@ -129,9 +133,9 @@ echo "== mixed info-server requests (name, multi-status, avatar)"
 printf '%-6s %6s %10s %9s %9s  %s\n' mode conns "req/s" "p99 ms" "calls/1k" errors
 for connections in 50 1000; do
     for name in demo live; do
-        target="$demo" pid="$demo_pid"
-        [ "$name" = live ] && target="$live" pid="$live_pid"
-        run_wrk "$name" "$target" "$connections" "$pid" info ""
+        target="$demo" pid="$demo_pid" ids=""
+        [ "$name" = live ] && target="$live" pid="$live_pid" ids="$live_ids"
+        run_wrk "$name" "$target" "$connections" "$pid" info "" "$ids"
         printf '%-6s %6s %10s %9s %9s  %s\n' "$name" "$connections" "$rate" "$p99" "$perk" "$errors"
     done
 done

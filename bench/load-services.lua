@@ -5,6 +5,7 @@
 -- of the two services and counts every reply that is not what the program relies on.
 -- Arguments after "--": "info" or "social", then the "Cookie" value for the social network;
 -- or "name" for name replies alone; or "static" and a path, for a yardstick serving a file.
+-- A third argument, IDs separated by commas, replaces the users asked for.
 
 local kind, cookie, path
 local ids = {"1", "7", "42", "101", "256", "314", "512", "1024", "4096", "12345", "1234567890123"}
@@ -20,6 +21,12 @@ function init(args)
     kind = args[1]
     cookie = args[2]
     path = args[2]
+    if args[3] and args[3] ~= "" then
+        ids = {}
+        for id in string.gmatch(args[3], "[^,]+") do
+            table.insert(ids, id)
+        end
+    end
 end
 
 local function infoRequest(id, step)

@@ -29,6 +29,7 @@ NameResolver::NameResolver(const ServiceHosts &hosts, QObject *parent)
     , hosts(hosts)
     , now(monotonicNow)
 {
+    connect(engine, &HttpEngine::responseHeaderReceived, this, &NameResolver::headerReceived);
     connect(engine, &HttpEngine::requestFinished, this, &NameResolver::requestFinished);
 }
 
@@ -51,6 +52,7 @@ void NameResolver::resolve(const QString &screenName)
         return;
     }
     name = screenName;
+    replyStatus = 0;
     currentRequest = engine->request(RequestBuilder::infoResolve(hosts, screenName));
 }
 
@@ -68,6 +70,12 @@ void NameResolver::setTransferTimeout(int milliseconds)
     engine->setTransferTimeout(milliseconds);
 }
 
+void NameResolver::headerReceived(int requestId, const HttpResponseHeader &header)
+{
+    if (requestId == currentRequest)
+        replyStatus = header.statusCode;
+}
+
 void NameResolver::requestFinished(int requestId, bool error)
 {
     if (requestId != currentRequest)
@@ -80,7 +88,8 @@ void NameResolver::requestFinished(int requestId, bool error)
     const std::optional<QString> id
         = ReplyParser::parseResolveReply(ReplyParser::replyText(engine->body(requestId)));
     if (!id) {
-        emit failed(name, Failure::NotFound);
+        // A server in trouble, or a gateway whose API is down, has not looked the name up.
+        emit failed(name, replyStatus >= 500 ? Failure::NoAnswer : Failure::NotFound);
         return;
     }
     remember(name.toLower(), *id);

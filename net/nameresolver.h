@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "net/httpmessage.h"
 #include "net/servicehost.h"
 
 #include <QHash>
@@ -52,6 +53,7 @@ private:
         qint64 time = 0;
     };
 
+    void headerReceived(int requestId, const HttpResponseHeader &header);
     void requestFinished(int requestId, bool error);
     QString cachedId(const QString &key) const;
     void remember(const QString &key, const QString &id);
@@ -59,6 +61,7 @@ private:
     HttpEngine *engine = nullptr;
     ServiceHosts hosts;
     int currentRequest = 0;
+    int replyStatus = 0;
     QString name;
     Clock now;
     // Keyed by the name in lower case: the network does not tell "Durov" from "durov".

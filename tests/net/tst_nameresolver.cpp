@@ -114,6 +114,15 @@ void TestNameResolver::replies_data()
                                                               "12",
         15)) << "durov not found";
     QTest::newRow("empty body") << ok({}) << "durov not found";
+    // A server in trouble has not looked the name up, whatever its body says.
+    QTest::newRow("gateway without its API")
+        << ScriptedReply::http(503, "VK: Error\nThe network's API did not answer")
+        << "durov no answer";
+    QTest::newRow("server error, empty") << ScriptedReply::http(500, {}) << "durov no answer";
+    QTest::newRow("bad gateway page")
+        << ScriptedReply::http(502, "<html>Bad Gateway</html>") << "durov no answer";
+    QTest::newRow("bad request") << ScriptedReply::http(400, "VK: Error\nname")
+                                 << "durov not found";
     QTest::newRow("closed without a reply") << ScriptedReply::raw({}) << "durov no answer";
     QTest::newRow("reset") << ScriptedReply::raw({}, ScriptedReply::End::Reset)
                            << "durov no answer";

@@ -4,8 +4,8 @@
 
 # The package's user unit under a real systemd user manager, as the README tells a user to run
 # it: token file in place, `systemctl --user enable --now quorvel-services`, the gateway answers
-# on the default ports, a crash is followed by a restart, a token file others can read stops it
-# for good (no restart loop).
+# on the default ports, a crash is followed by a restart, a reload keeps the process, a token
+# file others can read stops it for good (no restart loop).
 # The manager runs in mount and network namespaces of its own, so the default ports and
 # /run/systemd are private to the test; that needs root and util-linux's unshare.
 # Usage: tst_userservice.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
@@ -83,6 +83,13 @@ await 'pid=$(systemctl --user show -p MainPID --value quorvel-services); [ "$pid
     || fail "no restart after the gateway was killed"
 echo "Restarted after a crash as process $pid"
 
+# A reload reads the token file again in the same process, which goes on serving.
+systemctl --user reload quorvel-services || fail "reload failed"
+answers $info_port /index.php || fail "the gateway does not answer after a reload"
+[ "$(systemctl --user show -p MainPID --value quorvel-services)" = "$pid" ] \
+    || fail "the reload ended the gateway"
+echo "Reloaded in place"
+
 # A token file that others can read is refused: the unit fails instead of serving with it.
 chmod 644 "$token"
 systemctl --user restart quorvel-services || true
@@ -91,4 +98,4 @@ await '[ "$(systemctl --user is-active quorvel-services)" = failed ]' 10 \
 [ "$(systemctl --user show -p ExecMainStatus --value quorvel-services)" = 1 ] \
     || fail "the gateway did not refuse to start"
 ! answers $info_port /index.php || fail "the gateway still serves with a token file readable by others"
-echo "PASS: user unit enabled, served, restarted after a crash, refused a readable token"
+echo "PASS: user unit enabled, served, restarted after a crash, reloaded, refused a readable token"

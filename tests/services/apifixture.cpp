@@ -154,8 +154,22 @@ void ApiFixture::scriptAnswers(const QList<Answer> &answers)
 
 ApiFixture::Answer ApiFixture::apiError(int code)
 {
-    const QJsonObject error { { "error_code", code }, { "error_msg", "Test error" },
-        { "request_params", QJsonArray { QJsonObject { { "key", "v" }, { "value", "5.199" } } } } };
+    static const QHash<int, QString> messages {
+        { 5, "User authorization failed: invalid access_token (4)." },
+        { 6, "Too many requests per second" }, { 9, "Flood control" }, { 14, "Captcha needed" },
+        { 28, "Application authorization failed: method is unavailable with service token." },
+        { 29, "Rate limit reached" }, { 113, "Invalid user id" },
+        { 1117, "Access token has expired" }
+    };
+    QJsonObject error { { "error_code", code }, { "error_msg", messages.value(code, "Test error") },
+        { "request_params",
+            QJsonArray { QJsonObject { { "key", "method" }, { "value", "users.get" } },
+                QJsonObject { { "key", "oauth" }, { "value", "1" } },
+                QJsonObject { { "key", "v" }, { "value", "5.199" } } } } };
+    if (code == 14) {
+        error.insert("captcha_sid", "239633676097");
+        error.insert("captcha_img", "https://api.vk.ru/captcha.php?sid=239633676097&s=1");
+    }
     return { 200,
         QJsonDocument(QJsonObject { { "error", error } }).toJson(QJsonDocument::Compact) };
 }
@@ -206,15 +220,18 @@ QList<QByteArray> ApiFixture::bodies() const
 }
 
 // As the API does: a screen name gives the same user object as the ID, in the order asked; a
-// name nobody has is left out, and a call that names nobody at all is refused with error 113.
-// "screen_name" comes only when asked for, as "id" + the ID for users without one.
+// name nobody has is left out, and a call that names nobody at all is refused with error 113,
+// as is a call holding an ID beyond the network's numbers. "screen_name" comes only when
+// asked for, as "id" + the ID for users without one.
 ApiFixture::Answer ApiFixture::usersGet(const QStringList &ids, bool withScreenName) const
 {
     QJsonArray users;
     bool askedByName = false;
     for (const QString &key : ids) {
         bool isNumber = false;
-        key.toLongLong(&isNumber);
+        const qulonglong number = key.toULongLong(&isNumber);
+        if (isNumber && number > largestUserId)
+            return apiError(113);
         askedByName = askedByName || !isNumber;
         const auto found = isNumber
             ? m_users.constFind(key)

@@ -54,7 +54,11 @@ public:
     void addPhoto(const QString &name, const QByteArray &bytes, const QByteArray &contentType);
     // The next users.get calls get these answers, in order, before the table is used again.
     void scriptAnswers(const QList<Answer> &answers);
+    // The API's error answer, with its message and request_params; error 14 carries the
+    // captcha's sid and picture address.
     static Answer apiError(int code);
+    // A call holding a greater ID is refused as a whole with error 113.
+    static constexpr qulonglong largestUserId = 4294967295ULL;
 
     // While held, users.get calls are counted, then wait for release().
     void hold();

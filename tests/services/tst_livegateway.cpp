@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,8 +18,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <QProcessEnvironment>
+#include <QUrlQuery>
 
+#include <memory>
+#include <ranges>
+
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +62,15 @@ bool writePrivateFile(const QString &path, const QByteArray &content, QFile::Per
         && file.setPermissions(mode);
 }
 
+// Written beside and renamed over, so that a reader never sees half a file.
+bool replacePrivateFile(const QString &path, const QByteArray &content)
+{
+    const QString next = path + ".next";
+    return writePrivateFile(next, content, QFile::ReadOwner | QFile::WriteOwner)
+        && std::rename(QFile::encodeName(next).constData(), QFile::encodeName(path).constData())
+        == 0;
+}
+
 QByteArray post(const QByteArray &target, const QByteArray &body)
 {
     return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
@@ -67,6 +83,15 @@ QByteArray bodyOf(const QByteArray &response)
     return response.mid(response.indexOf("\r\n\r\n") + 4);
 }
 
+QUrlQuery lastCallOf(const ApiFixture &api)
+{
+    for (const QByteArray &body : api.bodies() | std::views::reverse) {
+        if (body.contains("user_ids="))
+            return QUrlQuery(QString::fromLatin1(body));
+    }
+    return {};
+}
+
 } // namespace
 
 // quorvel-services --live as a real process, against a stand-in for the official API.
@@ -77,7 +102,14 @@ private slots:
     void initTestCase();
     void nameReply_data();
     void nameReply();
+    void entriesStandOnTheirOwn_data();
+    void entriesStandOnTheirOwn();
+    void oddEntriesSpoilNothingElse();
+    void callCarriesVersionFieldsAndLanguage_data();
+    void callCarriesVersionFieldsAndLanguage();
+    void todaysApiAndLanguageOptions();
     void unknownUsersHaveNoMarker();
+    void unknownIdIsFoundByHalving();
     void multiStatus();
     void batchesByAThousand();
     void concurrentLookupsShareOneCall();
@@ -95,12 +127,17 @@ private slots:
     void lookupsOfManyUsersShareCalls();
     void waitingLookupsHoldUpNoOne();
     void rejectedTokenStopsCalls();
+    void holdsBackWhenAskedTo_data();
+    void holdsBackWhenAskedTo();
+    void refusedTokenIsReplacedWithoutRestart_data();
+    void refusedTokenIsReplacedWithoutRestart();
     void statesExpireBeforeNames();
     void askedUsersAreRefreshedAhead();
     void certificateIsVerified_data();
     void certificateIsVerified();
     void addsLogins();
     void socialNetworkOnLiveData();
+    void loginsAreReadAgain();
     void linkButtonsLeadToTheLiveSite_data();
     void linkButtonsLeadToTheLiveSite();
     void refusesTokenFile_data();
@@ -153,9 +190,32 @@ void TestLiveGateway::initTestCase()
     QVERIFY(api->start());
     api->addUser(user(1, u"Pavel"_s, u"Durov"_s, 1, api->photoUrl("p1"), "durov"));
     api->addUser(user(2, u"Ёлка"_s, u"Ёжикова"_s, 0, api->photoUrl("p2"), "Yolka.Ezhikova"));
-    QJsonObject banned = user(3, u"Banned"_s, u"User"_s, 1, api->photoUrl("p1"));
+    api->addUser(QJsonDocument::fromJson(R"({"id":3,"first_name":"DELETED","last_name":"",
+        "deactivated":"deleted","online":0,
+        "photo_100":"https://vk.com/images/deactivated_100.png"})")
+                     .object());
+    QJsonObject banned = user(12, u"Banned"_s, u"User"_s, 1, api->photoUrl("p1"));
     banned.insert("deactivated", "banned");
     api->addUser(banned);
+    QJsonObject withoutPhoto
+        = user(13, u"Sofía"_s, u"García"_s, 1, "https://vk.com/images/camera_100.png?ava=1");
+    withoutPhoto.insert("has_photo", 0);
+    api->addUser(withoutPhoto);
+    QJsonObject closedWithoutState = user(14, u"Lukas"_s, u"Müller"_s, 0, api->photoUrl("p1"));
+    closedWithoutState.remove("online");
+    closedWithoutState.insert("is_closed", true);
+    closedWithoutState.insert("can_access_closed", false);
+    api->addUser(closedWithoutState);
+    QJsonObject firstNameOnly = user(15, u"Madonna"_s, {}, 1, api->photoUrl("p1"));
+    firstNameOnly.remove("last_name");
+    api->addUser(firstNameOnly);
+    api->addUser(
+        user(16, u"Camera"_s, u"Placeholder"_s, 0, "https://vk.com/images/camera_100.png"));
+    api->addUser(QJsonDocument::fromJson(
+        R"({"id":17,"first_name":"Typed","last_name":42,"online":"1","photo_100":7})")
+                     .object());
+    for (int id = 501; id <= 503; ++id)
+        api->addUser(user(id, u"Online"_s, u"User %1"_s.arg(id), 1));
     QJsonObject closed = user(4, u"Closed"_s, u"Profile"_s, 1, api->photoUrl("p1"));
     closed.insert("is_closed", true);
     closed.insert("can_access_closed", false);
@@ -192,7 +252,8 @@ void TestLiveGateway::nameReply_data()
     QTest::newRow("latin, online") << "1" << nameReply(u"Pavel Durov"_s, "online", "1");
     QTest::newRow("leading zeros") << "0001" << nameReply(u"Pavel Durov"_s, "online", "1");
     QTest::newRow("cyrillic, offline") << "2" << nameReply(u"Ёлка Ёжикова"_s, "offline", "2");
-    QTest::newRow("deactivated is offline") << "3" << nameReply(u"Banned User"_s, "offline", "3");
+    QTest::newRow("banned: offline, no photo")
+        << "12" << nameReply(u"Banned User"_s, "offline", "");
     QTest::newRow("private profile has a name")
         << "4" << nameReply(u"Closed Profile"_s, "online", "4");
     // One "?" per character the code page lacks, emoji included.
@@ -216,6 +277,131 @@ void TestLiveGateway::nameReply()
     QCOMPARE(answer.body, expected);
 }
 
+// Only an entry's ID is certain: each other field counts for its own entry, and the site's
+// placeholders are no one's photo.
+void TestLiveGateway::entriesStandOnTheirOwn_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("deleted: no longer a user") << "3" << 404 << QByteArray();
+    QTest::newRow("no photo, accents folded")
+        << "13" << 200 << nameReply(u"Sofia Garcia"_s, "online", "");
+    QTest::newRow("closed profile without a state, umlaut folded")
+        << "14" << 200 << nameReply(u"Lukas Muller"_s, "offline", "14");
+    QTest::newRow("first name only") << "15" << 200 << nameReply(u"Madonna"_s, "online", "15");
+    QTest::newRow("camera placeholder")
+        << "16" << 200 << nameReply(u"Camera Placeholder"_s, "offline", "");
+    QTest::newRow("fields of other types") << "17" << 200 << nameReply(u"Typed"_s, "offline", "");
+}
+
+void TestLiveGateway::entriesStandOnTheirOwn()
+{
+    QFETCH(QString, id);
+    QFETCH(int, status);
+    QFETCH(QByteArray, expected);
+
+    const HttpAnswer answer = info("/vkinfo.php?id=" + id);
+    QCOMPARE(answer.status, status);
+    if (status == 200)
+        QCOMPARE(answer.body, expected);
+    else
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+    const int fetches = api->photoFetches();
+    QCOMPARE(info("/ava/" + id).status, expected.endsWith("/ava/" + id.toLatin1()) ? 200 : 404);
+    QVERIFY(api->photoFetches() <= fetches + 1);
+    if (expected.endsWith('\n'))
+        QCOMPARE(api->photoFetches(), fetches);
+}
+
+// Entries without an ID, or with fields of other types, cost the other users of the call
+// nothing.
+void TestLiveGateway::oddEntriesSpoilNothingElse()
+{
+    const int calls = api->usersGetCalls();
+    api->scriptAnswers({ ApiFixture::Answer { 200,
+        R"({"response":[{"first_name":"No","last_name":"Id","online":1},{"id":"61"},)"
+        R"({"id":-5,"first_name":"Minus"},{"id":61,"first_name":"Anna","online":1},)"
+        R"({"id":62,"first_name":["A"],"last_name":{"x":1},"online":null},7,null,)"
+        R"({"id":63,"first_name":"Ivan","last_name":"Petrov","online":1,"photo_100":"ftp://x"}]})" } });
+    const HttpAnswer answer = info("/vkmulti.php?idlist=61,62,63,64");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, QByteArray("VK: Success\n61=online\n62=offline\n63=online\n64=unknown"));
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    QCOMPARE(info("/vkinfo.php?id=61").body, nameReply(u"Anna"_s, "online", ""));
+    QCOMPARE(info("/vkinfo.php?id=62").body, nameReply({}, "offline", ""));
+    QCOMPARE(info("/vkinfo.php?id=63").body, nameReply(u"Ivan Petrov"_s, "online", ""));
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+}
+
+void TestLiveGateway::callCarriesVersionFieldsAndLanguage_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("lang");
+
+    QTest::newRow("Russian locale") << QStringList { "LANG=ru_RU.UTF-8" } << QStringList() << "ru";
+    QTest::newRow("messages before LANG")
+        << QStringList { "LANG=en_GB.UTF-8", "LC_MESSAGES=uk_UA.UTF-8" } << QStringList() << "uk";
+    QTest::newRow("LC_ALL before all")
+        << QStringList { "LANG=ru_RU.UTF-8", "LC_MESSAGES=ru_RU.UTF-8", "LC_ALL=be_BY.UTF-8" }
+        << QStringList() << "be";
+    QTest::newRow("modifier") << QStringList { "LANG=de_DE@euro" } << QStringList() << "de";
+    QTest::newRow("a language the API lacks")
+        << QStringList { "LANG=fr_FR.UTF-8" } << QStringList() << "en";
+    QTest::newRow("C locale") << QStringList { "LANG=C.UTF-8" } << QStringList() << "en";
+    QTest::newRow("no locale") << QStringList() << QStringList() << "en";
+    QTest::newRow("--lang before the locale")
+        << QStringList { "LC_ALL=ru_RU.UTF-8" } << QStringList { "--lang", "fi" } << "fi";
+}
+
+void TestLiveGateway::callCarriesVersionFieldsAndLanguage()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, lang);
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES" })
+        variables.remove(name);
+    for (const QString &variable : environment)
+        variables.insert(variable.section('=', 0, 0), variable.section('=', 1));
+    const std::unique_ptr<ServicesProcess> localised
+        = startLive(tokenFile, QStringList { "--ca-file", authority.caFile } + arguments);
+    localised->setEnvironment(variables);
+    QVERIFY(localised->start());
+    const int calls = api->usersGetCalls();
+    QCOMPARE(httpGet(localised->infoUrl("/vkinfo.php?id=21")).status, 200);
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    const QUrlQuery call = lastCallOf(*api);
+    QCOMPARE(call.queryItemValue("user_ids"), "21");
+    QCOMPARE(call.queryItemValue("v"), "5.199");
+    QCOMPARE(call.queryItemValue("fields", QUrl::FullyDecoded),
+        "online,photo_100,has_photo,screen_name");
+    QCOMPARE(call.queryItemValue("lang"), lang);
+    finishedOutput += localised->output() + localised->errorOutput();
+}
+
+void TestLiveGateway::todaysApiAndLanguageOptions()
+{
+    QProcess help;
+    help.start(ServicesProcess::program(), { "--help" });
+    QVERIFY(help.waitForFinished(10000));
+    QVERIFY(help.readAllStandardOutput().contains("default https://api.vk.ru/method"));
+    for (const QStringList &arguments : { QStringList { "--lang", "fr" },
+             QStringList { "--lang", "RU" }, QStringList { "--lang", "" } }) {
+        ServicesProcess refused { QStringList { "--live", "--token-file", tokenFile } + arguments };
+        QVERIFY(!refused.start());
+        QCOMPARE(refused.waitForExit(), 2);
+        QVERIFY2(refused.errorOutput().contains("--lang takes one of ru, uk, be, en"),
+            refused.errorOutput().constData());
+    }
+    ServicesProcess withoutLive { { "--lang", "ru" } };
+    QVERIFY(!withoutLive.start());
+    QCOMPARE(withoutLive.waitForExit(), 2);
+}
+
 void TestLiveGateway::unknownUsersHaveNoMarker()
 {
     const int calls = api->usersGetCalls();
@@ -227,16 +413,40 @@ void TestLiveGateway::unknownUsersHaveNoMarker()
     QCOMPARE(info("/vkinfo.php?id=777").status, 404);
     // No user has the ID 0 or one beyond the API's numbers: no call at all.
     QCOMPARE(info("/vkinfo.php?id=0").status, 404);
+    QCOMPARE(info("/vkinfo.php?id=1000000000000").status, 404);
     QCOMPARE(info("/vkinfo.php?id=99999999999999999999").status, 404);
     QCOMPARE(api->usersGetCalls(), calls + 1);
 }
 
+// The API refuses a whole call for one ID it does not know: the call is asked again in halves
+// until that ID alone is left, so the others keep their states.
+void TestLiveGateway::unknownIdIsFoundByHalving()
+{
+    const int calls = api->usersGetCalls();
+    const QByteArray expected
+        = "VK: Success\n501=online\n502=online\n503=online\n9999999999=unknown\n"
+          "1000000000000=unknown";
+    const HttpAnswer answer = info("/vkmulti.php?idlist=501,502,503,9999999999,1000000000000");
+    QCOMPARE(answer.status, 200);
+    QCOMPARE(answer.body, expected);
+    const QList<QStringList> expectedCalls { { "501", "502", "503", "9999999999" },
+        { "501", "502" }, { "503", "9999999999" }, { "503" }, { "9999999999" } };
+    QCOMPARE(api->calledIds().mid(calls).size(), expectedCalls.size());
+    for (qsizetype i = 0; i < expectedCalls.size(); ++i)
+        QCOMPARE(api->calledIds().at(calls + i), expectedCalls[i]);
+    // Known to be unknown for a while, like any unknown ID.
+    QCOMPARE(info("/vkmulti.php?idlist=9999999999,502").body,
+        QByteArray("VK: Success\n9999999999=unknown\n502=online"));
+    QCOMPARE(api->usersGetCalls(), calls + 5);
+}
+
 void TestLiveGateway::multiStatus()
 {
-    const HttpAnswer answer = info("/vkmulti.php?idlist=21,22,778,021,3");
+    const HttpAnswer answer = info("/vkmulti.php?idlist=21,22,778,021,12,3");
     QCOMPARE(answer.status, 200);
     QCOMPARE(answer.body,
-        QByteArray("VK: Success\n21=online\n22=offline\n778=unknown\n021=online\n3=offline"));
+        QByteArray("VK: Success\n21=online\n22=offline\n778=unknown\n021=online\n12=offline\n"
+                   "3=unknown"));
     QCOMPARE(info("/vkmulti.php?idlist=21,abc").status, 400);
     QStringList tooMany;
     for (int id = 1; id <= 10000; ++id)
@@ -502,25 +712,27 @@ void TestLiveGateway::badUpstreamAnswers_data()
     QTest::addColumn<QList<ApiFixture::Answer>>("script");
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("calls");
+    // A user the API said it does not know stays unknown for a state's lifetime.
+    QTest::addColumn<int>("againStatus");
 
     const ApiFixture::Answer html { 200, "<html>maintenance</html>", "text/html" };
-    QTest::newRow("error 6, retried once") << QList { ApiFixture::apiError(6) } << 200 << 2;
+    QTest::newRow("error 6, retried once") << QList { ApiFixture::apiError(6) } << 200 << 2 << 200;
     QTest::newRow("error 6 twice")
-        << QList { ApiFixture::apiError(6), ApiFixture::apiError(6) } << 503 << 2;
-    QTest::newRow("error 113") << QList { ApiFixture::apiError(113) } << 404 << 1;
-    QTest::newRow("error 10") << QList { ApiFixture::apiError(10) } << 503 << 1;
+        << QList { ApiFixture::apiError(6), ApiFixture::apiError(6) } << 503 << 2 << 200;
+    QTest::newRow("error 113") << QList { ApiFixture::apiError(113) } << 404 << 1 << 404;
+    QTest::newRow("error 10") << QList { ApiFixture::apiError(10) } << 503 << 1 << 200;
     QTest::newRow("broken json") << QList { ApiFixture::Answer { 200, R"({"response":[{"id":)" } }
-                                 << 503 << 1;
+                                 << 503 << 1 << 200;
     QTest::newRow("object for a list")
-        << QList { ApiFixture::Answer { 200, R"({"response":{"id":1}})" } } << 503 << 1;
-    QTest::newRow("entry of another shape")
+        << QList { ApiFixture::Answer { 200, R"({"response":{"id":1}})" } } << 503 << 1 << 200;
+    QTest::newRow("entry without a usable ID")
         << QList { ApiFixture::Answer { 200, R"({"response":[{"id":"x","first_name":1}]})" } }
-        << 503 << 1;
-    QTest::newRow("http 500") << QList { ApiFixture::Answer { 500, "oops" } } << 503 << 1;
-    QTest::newRow("html page") << QList { html } << 503 << 1;
+        << 404 << 1 << 404;
+    QTest::newRow("http 500") << QList { ApiFixture::Answer { 500, "oops" } } << 503 << 1 << 200;
+    QTest::newRow("html page") << QList { html } << 503 << 1 << 200;
     QTest::newRow("50 MiB") << QList {
         ApiFixture::Answer { 200, "{\"response\":[" + QByteArray(50 << 20, ' ') }
-    } << 503 << 1;
+    } << 503 << 1 << 200;
 }
 
 // Each row asks for a user of its own, so nothing cached hides the call; the answer after
@@ -530,6 +742,7 @@ void TestLiveGateway::badUpstreamAnswers()
     QFETCH(QList<ApiFixture::Answer>, script);
     QFETCH(int, status);
     QFETCH(int, calls);
+    QFETCH(int, againStatus);
 
     static int nextId = 50;
     const QString id = QString::number(nextId++);
@@ -540,8 +753,9 @@ void TestLiveGateway::badUpstreamAnswers()
     QCOMPARE(first.body.startsWith("VK: Success"), status == 200);
     QCOMPARE(api->usersGetCalls(), before + calls);
     const HttpAnswer again = info("/vkinfo.php?id=" + id);
-    QCOMPARE(again.status, 200);
-    QVERIFY(again.body.startsWith("VK: Success\nTest User " + id.toLatin1()));
+    QCOMPARE(again.status, againStatus);
+    if (againStatus == 200)
+        QVERIFY(again.body.startsWith("VK: Success\nTest User " + id.toLatin1()));
 }
 
 // A lookup waits at most 20 s for its call, as long as the API's own limit for a call.
@@ -638,6 +852,105 @@ void TestLiveGateway::rejectedTokenStopsCalls()
     QCOMPARE(api->usersGetCalls(), calls + 1);
     QCOMPARE(rejected->errorOutput().count("rejected the access token"), 1);
     finishedOutput += rejected->output() + rejected->errorOutput();
+}
+
+void TestLiveGateway::holdsBackWhenAskedTo_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("flood control")
+        << 9 << QByteArray("(error 9, flood control): none are made for 60 seconds");
+    QTest::newRow("captcha") << 14
+                             << QByteArray(
+                                    "(error 14, captcha needed): none are made for 60 seconds");
+    QTest::newRow("rate limit")
+        << 29 << QByteArray("(error 29, rate limit reached): none are made for 600 seconds");
+}
+
+// The API asks for fewer calls: none are made for a while, what is known is answered however
+// old, anything else at once without the marker, and the log says so once.
+void TestLiveGateway::holdsBackWhenAskedTo()
+{
+    QFETCH(int, error);
+    QFETCH(QByteArray, line);
+
+    // Nothing is ever fresh: every answer below that needs no call comes from the hold-back.
+    const std::unique_ptr<ServicesProcess> held
+        = startLive(tokenFile, { "--ca-file", authority.caFile, "--state-lifetime", "0" });
+    QVERIFY(held->start());
+    const int calls = api->usersGetCalls();
+    const QByteArray known = httpGet(held->infoUrl("/vkinfo.php?id=22")).body;
+    QVERIFY2(known.startsWith("VK: Success\nTest User 22\noffline\nhttp://"), known.constData());
+    QCOMPARE(
+        httpGet(held->infoUrl("/vkresolve.php?name=durov")).body, QByteArray("VK: Success\n1"));
+    QCOMPARE(api->usersGetCalls(), calls + 2);
+    api->scriptAnswers({ ApiFixture::apiError(error) });
+    for (const char *path : { "/vkinfo.php?id=23", "/vkinfo.php?id=24", "/vkmulti.php?idlist=22,25",
+             "/vkresolve.php?name=test_user.26", "/ava/27", "/vkinfo.php?id=28" }) {
+        const HttpAnswer answer = httpGet(held->infoUrl(path));
+        QVERIFY2(answer.status == 503 || answer.status == 404, path);
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+    }
+    QCOMPARE(httpGet(held->infoUrl("/vkinfo.php?id=22")).body, known);
+    QCOMPARE(httpGet(held->infoUrl("/vkmulti.php?idlist=22,1")).body,
+        QByteArray("VK: Success\n22=offline\n1=online"));
+    QCOMPARE(
+        httpGet(held->infoUrl("/vkresolve.php?name=DUROV")).body, QByteArray("VK: Success\n1"));
+    QCOMPARE(api->usersGetCalls(), calls + 3);
+    const QByteArray errors = held->errorOutput();
+    QCOMPARE(errors.count("asked for fewer calls"), 1);
+    QVERIFY2(errors.contains(line), errors.constData());
+    finishedOutput += held->output() + errors;
+}
+
+void TestLiveGateway::refusedTokenIsReplacedWithoutRestart_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("hangup");
+
+    // Error 5 comes from the fixture itself for a token it does not know.
+    QTest::newRow("error 5, file rewritten") << 5 << false;
+    QTest::newRow("error 28, SIGHUP") << 28 << true;
+    QTest::newRow("error 1117, file rewritten") << 1117 << false;
+}
+
+// A refused token stops the calls, with one line naming the error; a new token in the file, or
+// SIGHUP, brings them back without a restart.
+void TestLiveGateway::refusedTokenIsReplacedWithoutRestart()
+{
+    QFETCH(int, error);
+    QFETCH(bool, hangup);
+
+    const QString file = dir.filePath(u"token-%1"_s.arg(error));
+    QVERIFY(writePrivateFile(file, error == 5 ? "a-token-the-api-refuses" : token,
+        QFile::ReadOwner | QFile::WriteOwner));
+    const std::unique_ptr<ServicesProcess> refused
+        = startLive(file, { "--ca-file", authority.caFile });
+    QVERIFY(refused->start());
+    const int calls = api->usersGetCalls();
+    if (error != 5)
+        api->scriptAnswers({ ApiFixture::apiError(error) });
+    for (const char *path :
+        { "/vkinfo.php?id=31", "/vkmulti.php?idlist=31,32", "/vkinfo.php?id=33" }) {
+        const HttpAnswer answer = httpGet(refused->infoUrl(path));
+        QCOMPARE(answer.status, 503);
+        QVERIFY(!answer.body.startsWith("VK: Success"));
+    }
+    QCOMPARE(api->usersGetCalls(), calls + 1);
+    QCOMPARE(refused->errorOutput().count("rejected the access token"), 1);
+    QVERIFY(refused->errorOutput().contains(u"(error %1)"_s.arg(error).toLatin1()));
+
+    if (hangup)
+        QCOMPARE(::kill(pid_t(refused->processId()), SIGHUP), 0);
+    else
+        QVERIFY(writePrivateFile(file, token + '\n', QFile::ReadOwner | QFile::WriteOwner));
+    QTRY_VERIFY(refused->errorOutput().contains("read the token file"));
+    QVERIFY(refused->isRunning());
+    QVERIFY(httpGet(refused->infoUrl("/vkinfo.php?id=31"))
+                .body.startsWith("VK: Success\nTest User 31\nonline\nhttp://"));
+    QCOMPARE(api->usersGetCalls(), calls + 2);
+    finishedOutput += refused->output() + refused->errorOutput();
 }
 
 void TestLiveGateway::statesExpireBeforeNames()
@@ -781,7 +1094,41 @@ void TestLiveGateway::socialNetworkOnLiveData()
     QVERIFY(!fromCp1251(unknown.body).contains("class=\"info\""));
     // Without a session the page sends the program back to the login page.
     QVERIFY(location("/search.php?id=1").contains("login.php"));
-    QCOMPARE(location("/"), "https://vk.com/");
+    QCOMPARE(location("/"), "https://vk.ru/");
+}
+
+// A login added while the services run works at once; SIGHUP reads the logins again and
+// does not end the services.
+void TestLiveGateway::loginsAreReadAgain()
+{
+    QVERIFY(social && social->isRunning());
+    const auto accepted = [this](const QByteArray &query) {
+        const HttpAnswer login = httpGet(social->socialUrl("/login.php?" + query));
+        return login.status == 302 && !login.header("Location").contains("login.php");
+    };
+    QVERIFY(!accepted("email=late%40example.org&pass=added%20later"));
+    QCOMPARE(addLogin("late@example.org", "added later\n"), 0);
+    QTRY_VERIFY(social->errorOutput().contains("read the logins in"));
+    QVERIFY(accepted("email=late%40example.org&pass=added%20later"));
+    QVERIFY(accepted("email=me%40example.org&pass=s3cret%20pass"));
+
+    // A file that cannot be read keeps the logins read before.
+    QFile accounts(liveDataFolder() + "/accounts.txt");
+    QVERIFY(accounts.open(QIODevice::ReadOnly));
+    const QByteArray saved = accounts.readAll();
+    accounts.close();
+    QVERIFY(replacePrivateFile(accounts.fileName(), "no tab on this line\n"));
+    QTRY_VERIFY(social->errorOutput().contains("the logins read before stay in use"));
+    QVERIFY(accepted("email=late%40example.org&pass=added%20later"));
+    const qsizetype readsBefore = social->errorOutput().count("read the logins in");
+    QVERIFY(replacePrivateFile(accounts.fileName(), saved));
+    QTRY_VERIFY(social->errorOutput().count("read the logins in") > readsBefore);
+
+    const qsizetype reads = social->errorOutput().count("read the logins in");
+    QCOMPARE(::kill(pid_t(social->processId()), SIGHUP), 0);
+    QTRY_VERIFY(social->errorOutput().count("read the logins in") > reads);
+    QVERIFY(social->isRunning());
+    QVERIFY(accepted("email=late%40example.org&pass=added%20later"));
 }
 
 void TestLiveGateway::linkButtonsLeadToTheLiveSite_data()
@@ -789,13 +1136,12 @@ void TestLiveGateway::linkButtonsLeadToTheLiveSite_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QByteArray>("target");
 
-    QTest::newRow("albums") << "/photos.php?id=42" << QByteArray("https://vk.com/albums42");
+    QTest::newRow("albums") << "/photos.php?id=42" << QByteArray("https://vk.ru/albums42");
     QTest::newRow("photos with the user")
-        << "/photos.php?act=user&id=42" << QByteArray("https://vk.com/tag42");
-    QTest::newRow("friends") << "/friend.php?id=042" << QByteArray("https://vk.com/friends?id=42");
-    QTest::newRow("gone: questions")
-        << "/questions.php?mid=42" << QByteArray("https://vk.com/id42");
-    QTest::newRow("gone: applications") << "/apps.php?mid=42" << QByteArray("https://vk.com/id42");
+        << "/photos.php?act=user&id=42" << QByteArray("https://vk.ru/tag42");
+    QTest::newRow("friends") << "/friend.php?id=042" << QByteArray("https://vk.ru/friends?id=42");
+    QTest::newRow("gone: questions") << "/questions.php?mid=42" << QByteArray("https://vk.ru/id42");
+    QTest::newRow("gone: applications") << "/apps.php?mid=42" << QByteArray("https://vk.ru/id42");
 }
 
 void TestLiveGateway::linkButtonsLeadToTheLiveSite()

@@ -1,6 +1,7 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "cp1251.h"
 #include "datafiles.h"
 #include "linktable.h"
 #include "loginthrottle.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <QTextCodec>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +33,8 @@ private slots:
     void linkTable();
     void rejectsBadLinkTables_data();
     void rejectsBadLinkTables();
+    void namesInTheCodePage_data();
+    void namesInTheCodePage();
 };
 
 void TestServiceData::readsUsers()
@@ -243,16 +247,16 @@ void TestServiceData::passwordHashes()
 void TestServiceData::linkTable()
 {
     QBuffer buffer;
-    buffer.setData("# comment\n\nphotos.php?id=\thttps://vk.com/albums{id}\r\n"
-                   "friend.php?id=\thttps://vk.com/friends?id={id}&section=all\n");
+    buffer.setData("# comment\n\nphotos.php?id=\thttps://vk.ru/albums{id}\r\n"
+                   "friend.php?id=\thttps://vk.ru/friends?id={id}&section=all\n");
     buffer.open(QIODevice::ReadOnly);
     QString error;
     const std::optional<LinkTable> table = LinkTable::read(&buffer, &error);
     QVERIFY2(table, qPrintable(error));
-    QCOMPARE(table->target("photos.php?id=", "7"), "https://vk.com/albums7");
-    QCOMPARE(table->target("friend.php?id=", "7"), "https://vk.com/friends?id=7&section=all");
-    // A page the table lacks goes to the profile.
-    QCOMPARE(table->target("notes.php?id=", "7"), "https://vk.com/id7");
+    QCOMPARE(table->target("photos.php?id=", "7"), "https://vk.ru/albums7");
+    QCOMPARE(table->target("friend.php?id=", "7"), "https://vk.ru/friends?id=7&section=all");
+    // A page the table lacks goes to the profile on today's site.
+    QCOMPARE(table->target("notes.php?id=", "7"), "https://vk.ru/id7");
     // Two hashes of one password differ by their salt.
     QVERIFY(PasswordHash::make("same") != PasswordHash::make("same"));
 }
@@ -276,6 +280,35 @@ void TestServiceData::rejectsBadLinkTables()
     QString error;
     QVERIFY(!LinkTable::read(&buffer, &error));
     QVERIFY(error.startsWith("line 1:"));
+}
+
+// Letters with accents lose them rather than becoming "?"; what the code page has stays.
+void TestServiceData::namesInTheCodePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("acute accents") << u"Sofía García"_s << u"Sofia Garcia"_s;
+    QTest::newRow("umlaut") << u"Lukas Müller"_s << u"Lukas Muller"_s;
+    QTest::newRow("two marks on one letter") << u"Nguyễn Thị"_s << u"Nguyen Thi"_s;
+    QTest::newRow("caron, cedilla, ring") << u"Žižka Çelik Ångström"_s << u"Zizka Celik Angstrom"_s;
+    QTest::newRow("accent written apart") << u"Garci\u0301a"_s << u"Garcia"_s;
+    QTest::newRow("Cyrillic as it is")
+        << u"Ёлка Йошкина Їжак Ґава"_s << u"Ёлка Йошкина Їжак Ґава"_s;
+    QTest::newRow("code page symbols") << u"«Ok» № 5 — €"_s << u"«Ok» № 5 — €"_s;
+    QTest::newRow("no base letter") << u"Łukasz Straße"_s << u"?ukasz Stra?e"_s;
+    QTest::newRow("beyond 16 bits, one each") << u"A😀B𝔄"_s << u"A?B?"_s;
+    QTest::newRow("CJK") << u"李雷"_s << u"??"_s;
+}
+
+void TestServiceData::namesInTheCodePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+
+    QTextCodec *codec = QTextCodec::codecForName("CP1251");
+    QVERIFY(codec);
+    QCOMPARE(Cp1251::encode(name), codec->fromUnicode(expected));
 }
 
 QTEST_GUILESS_MAIN(TestServiceData)

@@ -18,6 +18,11 @@ public:
     static QString program();
     static QString dataFolder();
 
+    // The environment to start the program in, instead of the test's own.
+    void setEnvironment(const QProcessEnvironment &environment)
+    {
+        m_process.setProcessEnvironment(environment);
+    }
     // Starts the program and waits until it says which ports it listens on.
     bool start();
     bool isRunning() const { return m_process.state() == QProcess::Running; }

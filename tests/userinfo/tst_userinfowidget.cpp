@@ -25,6 +25,10 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
 namespace {
 
 QPixmap picture(QColor colour)
@@ -76,6 +80,8 @@ private slots:
     void longTextStaysReadable();
     void growsAwayFromNeighbour();
     void statusWordsInRussian();
+    void nameLookupNote_data();
+    void nameLookupNote();
     void multiStatusLines_data();
     void multiStatusLines();
     void multiStatusFailure();
@@ -456,6 +462,39 @@ void TestUserInfoWidget::statusWordsInRussian()
     QTest::mouseClick(window->findChild<QPushButton *>("bStatus"), Qt::LeftButton);
     QTRY_VERIFY(nameText().endsWith(QString::fromUtf8("Статус: <strong>не в сети</strong>")));
     QVERIFY2(readabilityProblem().isEmpty(), qPrintable(readabilityProblem()));
+}
+
+// A server that could not look the name up says nothing about whether the name exists.
+void TestUserInfoWidget::nameLookupNote_data()
+{
+    QTest::addColumn<ScriptedReply>("reply");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("note");
+
+    const ScriptedReply unknown = ScriptedReply::http(404, "VK: Error\nNo user");
+    const ScriptedReply apiDown
+        = ScriptedReply::http(503, "VK: Error\nThe network's API did not answer");
+    QTest::newRow("404") << unknown << 0 << "name david123 not found";
+    QTest::newRow("503") << apiDown << 0 << "name david123: no answer";
+    QTest::newRow("500, empty") << ScriptedReply::http(500, {}) << 0 << "name david123: no answer";
+    QTest::newRow("no reply") << ScriptedReply::raw({}) << 0 << "name david123: no answer";
+    QTest::newRow("404, Russian") << unknown << 1 << u"имя david123 не найдено"_s;
+    QTest::newRow("503, Russian") << apiDown << 1 << u"имя david123: нет ответа"_s;
+}
+
+void TestUserInfoWidget::nameLookupNote()
+{
+    QFETCH(ScriptedReply, reply);
+    QFETCH(int, language);
+    QFETCH(QString, note);
+
+    QTranslator translator;
+    QVERIFY(loadTranslation(translator, language, { qEnvironmentVariable("QUORVEL_BIN_DIR") }));
+    QCoreApplication::installTranslator(&translator);
+    const auto cleanup = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    server->route("/vkresolve.php?name=david123", reply);
+    window->lookUpName("david123");
+    QTRY_VERIFY2(nameText().contains(note), qPrintable(nameText()));
 }
 
 void TestUserInfoWidget::multiStatusLines_data()

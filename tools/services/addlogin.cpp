@@ -95,7 +95,8 @@ int AddLogin::run(const QString &email, const QString &dataFolder)
         || (created && !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         || file.write(email.toUtf8() + '\t' + hash + '\n') < 0 || !file.flush())
         return fail(QStringLiteral("cannot add the login to %1: %2").arg(path, file.errorString()));
-    std::printf(
-        "quorvel-services: added a login for %s to %s\n", qPrintable(email), qPrintable(path));
+    std::printf("quorvel-services: added a login for %s to %s; services running on that folder "
+                "take it within a second\n",
+        qPrintable(email), qPrintable(path));
     return 0;
 }

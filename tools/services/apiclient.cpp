@@ -12,7 +12,7 @@ namespace {
 constexpr long connectTimeoutMs = 10000;
 constexpr long totalTimeoutMs = 20000;
 constexpr char apiVersion[] = "5.199";
-constexpr char userFields[] = "online,photo_100,screen_name";
+constexpr char userFields[] = "online,photo_100,has_photo,screen_name";
 
 struct Sink {
     QByteArray *body;
@@ -56,14 +56,26 @@ ApiClient::Reply ApiClient::usersGet(const QStringList &ids) const
 {
     const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> escaper(
         curl_easy_init(), curl_easy_cleanup);
+    QByteArray token;
+    {
+        std::lock_guard lock(m_tokenMutex);
+        token = m_settings.token;
+    }
     // IDs are digits and screen names letters, digits, "_" and ".": none of them, nor the
     // commas between, needs escaping.
     const QByteArray fields = "user_ids=" + ids.join(QLatin1Char(',')).toLatin1() + '&'
         + formField(escaper.get(), "fields", userFields) + '&'
+        + formField(escaper.get(), "lang", m_settings.lang) + '&'
         + formField(escaper.get(), "v", apiVersion) + '&'
-        + formField(escaper.get(), "access_token", m_settings.token);
+        + formField(escaper.get(), "access_token", token);
     return perform(
         (m_settings.apiBase + QStringLiteral("/users.get")).toUtf8(), &fields, maxAnswerBytes);
+}
+
+void ApiClient::setToken(const QByteArray &token)
+{
+    std::lock_guard lock(m_tokenMutex);
+    m_settings.token = token;
 }
 
 ApiClient::Reply ApiClient::fetch(const QString &url, qsizetype maxBytes) const

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
+
 // HTTPS calls to the network's official API and to its photo servers, through libcurl.
 // Certificates are always verified; the token travels only in POST bodies.
 class ApiClient final {
@@ -15,6 +17,7 @@ public:
         QString apiBase; // "https://host/method"
         QString caFile; // empty: the system's store
         QByteArray token;
+        QByteArray lang; // the language of the names, as the API's "lang" takes it
     };
 
     struct Reply {
@@ -33,9 +36,11 @@ public:
 
     explicit ApiClient(Settings settings);
 
-    // users.get for up to 1,000 IDs or screen names, with the fields "online", "photo_100" and
-    // "screen_name".
+    // users.get for up to 1,000 IDs or screen names, with the fields "online", "photo_100",
+    // "has_photo" and "screen_name", names in the language of the settings.
     Reply usersGet(const QStringList &ids) const;
+    // The token for the calls from now on; calls on their way keep the one they had.
+    void setToken(const QByteArray &token);
     // A plain GET of an https:// address, for photos.
     Reply fetch(const QString &url, qsizetype maxBytes) const;
 
@@ -43,4 +48,5 @@ private:
     Reply perform(const QByteArray &url, const QByteArray *postFields, qsizetype maxBytes) const;
 
     Settings m_settings;
+    mutable std::mutex m_tokenMutex;
 };

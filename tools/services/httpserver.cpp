@@ -63,6 +63,49 @@ void trimMemory()
 
 } // namespace
 
+// The upkeep task's signal and timer, each waiting again after each run.
+struct HttpUpkeep {
+    std::function<void(bool)> task;
+    std::chrono::milliseconds interval;
+    asio::signal_set hangups;
+    asio::steady_timer timer;
+
+    HttpUpkeep(asio::io_context &context, std::function<void(bool)> upkeep,
+        std::chrono::milliseconds every)
+        : task(std::move(upkeep))
+        , interval(every)
+        , hangups(context)
+        , timer(context)
+    {
+#ifdef SIGHUP
+        hangups.add(SIGHUP);
+        waitForHangup();
+#endif
+        waitForTick();
+    }
+
+    void waitForHangup()
+    {
+        hangups.async_wait([this](beast::error_code ec, int) {
+            if (ec)
+                return;
+            task(true);
+            waitForHangup();
+        });
+    }
+
+    void waitForTick()
+    {
+        timer.expires_after(interval);
+        timer.async_wait([this](beast::error_code ec) {
+            if (ec)
+                return;
+            task(false);
+            waitForTick();
+        });
+    }
+};
+
 struct HttpEngineState {
     using Settings = HttpEngine::Settings;
     Settings settings;
@@ -70,6 +113,7 @@ struct HttpEngineState {
     asio::thread_pool workers;
     std::deque<Listener> listeners;
     std::atomic<std::size_t> nextContext { 0 };
+    std::unique_ptr<HttpUpkeep> upkeep;
 
     explicit HttpEngineState(Settings s)
         : settings(s)
@@ -428,6 +472,13 @@ int HttpEngine::listen(const std::string &label, std::uint16_t port,
     }
     d->accept(listener);
     return listener.acceptor.local_endpoint().port();
+}
+
+void HttpEngine::setUpkeep(
+    std::function<void(bool hangup)> task, std::chrono::milliseconds interval)
+{
+    // Set up before serving starts, so that a SIGHUP from then on never ends the process.
+    d->upkeep = std::make_unique<HttpUpkeep>(*d->contexts.front(), std::move(task), interval);
 }
 
 int HttpEngine::run()

@@ -42,6 +42,9 @@ public:
     // the log. The routes must outlive the engine. Returns the port, or -1 when it cannot.
     int listen(const std::string &label, std::uint16_t port, const HttpSupport::Routes &routes,
         InlineRunner runInline = {});
+    // While serving, runs task(true) on SIGHUP and task(false) every interval, on one I/O
+    // thread; without a task SIGHUP ends the process as it does by default.
+    void setUpkeep(std::function<void(bool hangup)> task, std::chrono::milliseconds interval);
     // Serves until SIGINT or SIGTERM; returns the signal.
     int run();
 

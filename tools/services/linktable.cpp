@@ -29,6 +29,6 @@ std::optional<LinkTable> LinkTable::read(QIODevice *device, QString *error)
 
 QString LinkTable::target(const QString &pagePath, const QString &id) const
 {
-    QString address = m_targets.value(pagePath, QStringLiteral("https://vk.com/id{id}"));
+    QString address = m_targets.value(pagePath, QStringLiteral("https://vk.ru/id{id}"));
     return address.replace(QLatin1String("{id}"), id);
 }

@@ -14,7 +14,8 @@ namespace {
 
 constexpr qsizetype maxCachedUsers = 200000;
 constexpr qsizetype maxCachedPhotoBytes = 64 * 1024 * 1024;
-constexpr qulonglong maxUserId = 9007199254740991ULL;
+// Twelve digits, far beyond the network's numbers: a longer number is nobody's ID.
+constexpr qulonglong maxUserId = 999999999999ULL;
 
 using Answer = LiveUsers::Answer;
 
@@ -86,14 +87,19 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
     bool refreshing = false;
     std::unique_lock lock(m_mutex);
     const Clock::time_point now = Clock::now();
+    const bool held = now < m_holdUntil;
     for (const QString &id : ids) {
         if (answers.contains(id))
             continue;
         if (const std::optional<Answer> cached = freshAnswer(id, need, now)) {
             answers.insert(id, *cached);
-            refreshing = refreshIfAging(id, need, now) || refreshing;
+            if (!held)
+                refreshing = refreshIfAging(id, need, now) || refreshing;
         } else if (m_tokenRejected) {
             answers.insert(id, answerOf(Answer::Kind::Unavailable));
+        } else if (held) {
+            // While the API wants no calls, what is known, however old, beats no answer.
+            answers.insert(id, anyCachedAnswer(id).value_or(answerOf(Answer::Kind::Unavailable)));
         } else {
             std::shared_ptr<Pending> &pending = m_pending[id];
             if (!pending) {
@@ -172,6 +178,25 @@ std::optional<Answer> LiveUsers::freshAnswer(
     return fresh ? std::optional(entry->answer) : std::nullopt;
 }
 
+std::optional<Answer> LiveUsers::anyCachedAnswer(const QString &id) const
+{
+    if (isIdKey(id)) {
+        const auto entry = m_cache.constFind(id);
+        return entry == m_cache.cend() ? std::nullopt : std::optional(entry->answer);
+    }
+    const auto name = m_names.constFind(id);
+    if (name == m_names.cend())
+        return std::nullopt;
+    Answer answer = answerOf(name->id.isEmpty() ? Answer::Kind::Unknown : Answer::Kind::Found);
+    answer.id = name->id;
+    return answer;
+}
+
+void LiveUsers::tokenReplaced()
+{
+    m_tokenRejected = false;
+}
+
 // The sender: one call at a time, each at its turn, for the IDs queued by then.
 void LiveUsers::sendCalls()
 {
@@ -184,6 +209,10 @@ void LiveUsers::sendCalls()
         }
         m_limiter.waitTurn();
         const QStringList batch = takeBatch();
+        if (!mayCall()) {
+            finish(batch, {});
+            continue;
+        }
         const Outcome outcome = callApi(batch);
         if (outcome.askApart)
             sendApart(batch);
@@ -192,7 +221,14 @@ void LiveUsers::sendCalls()
     }
 }
 
-// The IDs together and each name alone, so that an unknown name costs nobody else an answer.
+bool LiveUsers::mayCall()
+{
+    std::lock_guard lock(m_mutex);
+    return !m_stopping && !m_tokenRejected && Clock::now() >= m_holdUntil;
+}
+
+// A call refused for naming no user: each name alone, so that an unknown name costs nobody
+// else an answer, and the IDs in halves, and halves of those, until the unknown ones are found.
 void LiveUsers::sendApart(const QStringList &keys)
 {
     QList<QStringList> parts { {} };
@@ -204,20 +240,28 @@ void LiveUsers::sendApart(const QStringList &keys)
     }
     if (parts.first().isEmpty())
         parts.removeFirst();
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        bool stopping = false;
-        {
-            std::lock_guard lock(m_mutex);
-            stopping = m_stopping;
-        }
-        if (stopping || m_tokenRejected) {
+    const auto halve = [&parts](const QStringList &part) {
+        const qsizetype half = part.size() / 2;
+        parts.prepend(part.mid(half));
+        parts.prepend(part.first(half));
+    };
+    // IDs alone were refused already: their halves come next.
+    if (parts.size() == 1)
+        halve(parts.takeFirst());
+    while (!parts.isEmpty()) {
+        if (!mayCall()) {
             // Left unanswered by the API: the waiting lookups hear so at once.
-            for (const QStringList &part : parts.mid(i))
+            for (const QStringList &part : std::as_const(parts))
                 finish(part, {});
             return;
         }
+        const QStringList part = parts.takeFirst();
         m_limiter.waitTurn();
-        finish(parts[i], callApi(parts[i]));
+        const Outcome outcome = callApi(part);
+        if (outcome.askApart)
+            halve(part);
+        else
+            finish(part, outcome);
     }
 }
 
@@ -259,8 +303,10 @@ LiveUsers::Outcome LiveUsers::interpret(
                 [](const QString &key) { return !isIdKey(key); });
             QList<Answer> unclaimed;
             for (const ApiReplies::User &user : parsed.users) {
-                const Answer found { Answer::Kind::Found, user.name, user.online, user.photoUrl,
-                    user.id };
+                // A deleted account is nobody's page any more: answered as an unknown ID.
+                const Answer found = user.deleted ? answerOf(Answer::Kind::Unknown)
+                                                  : Answer { Answer::Kind::Found, user.name,
+                                                        user.online, user.photoUrl, user.id };
                 // Every user given is cached, those asked for by name too.
                 outcome.answers.insert(user.id, found);
                 const QString name = user.screenName.toLower();
@@ -281,17 +327,29 @@ LiveUsers::Outcome LiveUsers::interpret(
         } else if (parsed.kind == Kind::Malformed) {
             complain(QStringLiteral("users.get gave an answer that cannot be read"));
         } else if (parsed.errorCode == ApiReplies::errorInvalidUserId) {
+            // One key alone is the unknown one; of several, any may be.
             fallback = Answer::Kind::Unknown;
-            outcome.askApart = ids.size() > 1
-                && std::any_of(
-                    ids.cbegin(), ids.cend(), [](const QString &key) { return !isIdKey(key); });
+            outcome.askApart = ids.size() > 1;
+            outcome.cacheable = ids.size() == 1;
         } else if (parsed.errorCode == ApiReplies::errorTooManyPerSecond) {
             *retry = true;
-        } else if (parsed.errorCode == ApiReplies::errorAuthorization) {
+        } else if (parsed.errorCode == ApiReplies::errorFloodControl) {
+            outcome.holdFor = m_settings.floodWait;
+            outcome.holdReason = QStringLiteral("error 9, flood control");
+        } else if (parsed.errorCode == ApiReplies::errorCaptchaNeeded) {
+            outcome.holdFor = m_settings.floodWait;
+            outcome.holdReason = QStringLiteral("error 14, captcha needed");
+        } else if (parsed.errorCode == ApiReplies::errorRateLimit) {
+            outcome.holdFor = m_settings.rateLimitWait;
+            outcome.holdReason = QStringLiteral("error 29, rate limit reached");
+        } else if (parsed.errorCode == ApiReplies::errorAuthorization
+            || parsed.errorCode == ApiReplies::errorApplicationAuthorization
+            || parsed.errorCode == ApiReplies::errorTokenExpired) {
             if (!m_tokenRejected.exchange(true))
-                complain(QStringLiteral("the API rejected the access token (error 5); no more "
-                                        "calls are made until the services are restarted with "
-                                        "a valid token"));
+                complain(QStringLiteral("the API rejected the access token (error %1); no more "
+                                        "calls are made until a valid token is put in the "
+                                        "token file")
+                             .arg(parsed.errorCode));
         } else {
             complain(QStringLiteral("users.get failed with API error %1").arg(parsed.errorCode));
         }
@@ -305,9 +363,19 @@ LiveUsers::Outcome LiveUsers::interpret(
 
 void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
 {
+    QString holdLine;
     {
         std::lock_guard lock(m_mutex);
         const Clock::time_point now = Clock::now();
+        if (outcome.holdFor > Clock::duration::zero() && now >= m_holdUntil) {
+            m_holdUntil = now + outcome.holdFor;
+            holdLine = QStringLiteral("the API asked for fewer calls (%1): none are made for "
+                                      "%2 seconds; users already known are answered meanwhile")
+                           .arg(outcome.holdReason)
+                           .arg(std::chrono::duration_cast<std::chrono::seconds>(outcome.holdFor)
+                                    .count());
+        }
+        const bool held = now < m_holdUntil;
         if (outcome.cacheable && m_cache.size() > maxCachedUsers)
             m_cache.clear();
         if (outcome.cacheable && m_names.size() > maxCachedUsers)
@@ -318,10 +386,14 @@ void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
                     m_cache.insert(given.key(), { given.value(), now });
             }
         }
-        // After a rejected token nothing more is sent: the queue is answered at once.
-        const QStringList answered = m_tokenRejected ? ids + std::exchange(m_queue, {}) : ids;
+        // After a rejected token, or while the API wants no calls, nothing more is sent: the
+        // queue is answered at once.
+        const QStringList answered
+            = m_tokenRejected || held ? ids + std::exchange(m_queue, {}) : ids;
         for (const QString &id : answered) {
-            const Answer answer = outcome.answers.value(id, answerOf(Answer::Kind::Unavailable));
+            Answer answer = outcome.answers.value(id, answerOf(Answer::Kind::Unavailable));
+            if (answer.kind == Answer::Kind::Unavailable && held)
+                answer = anyCachedAnswer(id).value_or(answer);
             if (outcome.cacheable && isIdKey(id))
                 m_cache.insert(id, { answer, now });
             else if (outcome.cacheable)
@@ -334,6 +406,8 @@ void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
         }
     }
     m_answered.notify_all();
+    if (!holdLine.isEmpty())
+        complain(holdLine);
 }
 
 std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)

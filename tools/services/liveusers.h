@@ -31,6 +31,10 @@ public:
         Clock::duration nameLifetime = std::chrono::hours(1);
         Clock::duration callSpacing = std::chrono::milliseconds(334);
         Clock::duration tooManyCallsWait = std::chrono::seconds(1);
+        // No calls for this long after flood control (error 9) or a captcha (error 14), and
+        // after the rate limit was reached (error 29).
+        Clock::duration floodWait = std::chrono::seconds(60);
+        Clock::duration rateLimitWait = std::chrono::minutes(10);
         // A lookup waits no longer than this for its call, so no client is held longer.
         Clock::duration maxWait = std::chrono::seconds(20);
     };
@@ -88,6 +92,8 @@ public:
     Answer resolve(const QString &screenName);
     // The picture at the photo address the API gave for the user, or nullopt.
     std::optional<Photo> photo(const QString &id);
+    // A new token has been read: calls are made again after a refused one.
+    void tokenReplaced();
 
 private:
     struct Pending {
@@ -106,13 +112,21 @@ private:
         // By the keys asked for, and by the ID of every user the API gave.
         QHash<QString, Answer> answers;
         bool cacheable = false;
-        // The API refused the whole call as naming no user, which one unknown name may cause.
+        // The API refused the whole call as naming no user, which one unknown ID or name may
+        // cause.
         bool askApart = false;
+        // The API asked for no calls for this long.
+        Clock::duration holdFor {};
+        QString holdReason;
     };
 
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
+    // What the caches know of the key, however old.
+    std::optional<Answer> anyCachedAnswer(const QString &id) const;
     bool refreshIfAging(const QString &id, Need need, Clock::time_point now);
     void sendCalls();
+    // Not stopping, the token not refused, and no hold-back.
+    bool mayCall();
     void sendApart(const QStringList &keys);
     QStringList takeBatch();
     Outcome callApi(const QStringList &ids);
@@ -126,6 +140,8 @@ private:
     const Settings m_settings;
     RateLimiter m_limiter;
     std::atomic_bool m_tokenRejected = false;
+    // No calls before this: the API asked the gateway to hold back.
+    Clock::time_point m_holdUntil {};
 
     std::mutex m_mutex;
     std::condition_variable m_queued;

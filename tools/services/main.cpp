@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -34,13 +35,111 @@ struct LiveSources {
     LinkTable links;
 
     LiveSources(const ServiceOptions &options, QByteArray token, LinkTable linkTable)
-        : api({ options.apiBase, options.caFile, std::move(token) })
+        : api({ options.apiBase, options.caFile, std::move(token), options.lang.toLatin1() })
         , users(api,
               { .stateLifetime = std::chrono::seconds(options.stateLifetimeSeconds),
                   .nameLifetime = std::chrono::seconds(options.nameLifetimeSeconds) })
         , links(std::move(linkTable))
     {
     }
+};
+
+// A file as last seen, to notice when it changes.
+class FileStamp final {
+public:
+    explicit FileStamp(const QString &path)
+        : m_path(QFile::encodeName(path).toStdString())
+        , m_seen(look())
+    {
+    }
+
+    // True once after each change.
+    bool changed()
+    {
+        const Look now = look();
+        if (now == m_seen)
+            return false;
+        m_seen = now;
+        return true;
+    }
+
+private:
+    struct Look {
+        bool exists = false;
+        std::filesystem::file_time_type time {};
+        std::uintmax_t size = 0;
+        bool operator==(const Look &) const = default;
+    };
+
+    Look look() const
+    {
+        std::error_code error;
+        Look seen;
+        seen.time = std::filesystem::last_write_time(m_path, error);
+        seen.exists = !error;
+        seen.size = seen.exists ? std::filesystem::file_size(m_path, error) : 0;
+        return seen;
+    }
+
+    std::filesystem::path m_path;
+    Look m_seen;
+};
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+// The token file and the logins are read again on SIGHUP and when either file changes, so a
+// new token or a login just added needs no restart. A file that cannot be read keeps what was
+// read before.
+class Reloader final {
+public:
+    Reloader(const ServiceOptions &options, ServiceData &data, LiveSources *live)
+        : m_tokenFile(options.tokenFile)
+        , m_data(data)
+        , m_live(live)
+        , m_tokenStamp(options.tokenFile)
+        , m_accountsStamp(data.accountsFile())
+    {
+    }
+
+    void operator()(bool hangup)
+    {
+        const bool newToken = m_live && m_tokenStamp.changed();
+        const bool newLogins = m_accountsStamp.changed();
+        if (m_live && (hangup || newToken))
+            readToken();
+        if (hangup || newLogins)
+            readLogins();
+    }
+
+private:
+    void readToken()
+    {
+        QString error;
+        const std::optional<QByteArray> token = TokenFile::read(m_tokenFile, &error);
+        if (!token)
+            return say(error + QStringLiteral("; the token read before stays in use"));
+        m_live->api.setToken(*token);
+        m_live->users.tokenReplaced();
+        say(QStringLiteral("read the token file %1 again").arg(m_tokenFile));
+    }
+
+    void readLogins()
+    {
+        QString error;
+        if (!m_data.reloadAccounts(&error))
+            return say(error + QStringLiteral("; the logins read before stay in use"));
+        say(QStringLiteral("read the logins in %1 again").arg(m_data.accountsFile()));
+    }
+
+    const QString m_tokenFile;
+    ServiceData &m_data;
+    LiveSources *m_live;
+    FileStamp m_tokenStamp;
+    FileStamp m_accountsStamp;
 };
 
 // links.txt of the data folder; without one every link button leads to the profile.
@@ -77,7 +176,7 @@ bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::R
     }
 }
 
-int run(const ServiceOptions &options, const ServiceData &data, LiveSources *live)
+int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
 {
     // One event loop per core.
     HttpEngine engine({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
@@ -106,6 +205,7 @@ int run(const ServiceOptions &options, const ServiceData &data, LiveSources *liv
     else
         InfoServer::install(info, state);
     SocialServer::install(social, state);
+    engine.setUpkeep(Reloader(options, data, live), std::chrono::seconds(1));
 
     std::printf("quorvel-services listening: info http://%s:%d/ social http://%s:%d/\n", loopback,
         infoPort, loopback, socialPort);
@@ -147,7 +247,7 @@ int main(int argc, char *argv[])
         ApiClient::initialise();
         live.emplace(*options, std::move(*token), std::move(*links));
     }
-    const std::optional<ServiceData> data = ServiceData::load(options->dataFolder, &error);
+    std::optional<ServiceData> data = ServiceData::load(options->dataFolder, &error);
     if (!data) {
         std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
         return 1;

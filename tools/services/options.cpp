@@ -36,10 +36,10 @@ bool readInt(const QCommandLineParser &parser, const IntOption &entry, QString *
 // The token goes only to an https:// address, and live mode needs its token file.
 QString liveOptionsError(const QCommandLineParser &parser, const QCommandLineOption &live,
     const QCommandLineOption &tokenFile, const QCommandLineOption &apiBase,
-    const QCommandLineOption &caFile)
+    const QCommandLineOption &caFile, const QCommandLineOption &lang)
 {
     if (!parser.isSet(live)) {
-        for (const QCommandLineOption *option : { &tokenFile, &apiBase, &caFile }) {
+        for (const QCommandLineOption *option : { &tokenFile, &apiBase, &caFile, &lang }) {
             if (parser.isSet(*option))
                 return QStringLiteral("--%1 needs --live").arg(option->names().constFirst());
         }
@@ -53,6 +53,26 @@ QString liveOptionsError(const QCommandLineParser &parser, const QCommandLineOpt
 }
 
 } // namespace
+
+const QStringList ServiceOptions::apiLanguages { QStringLiteral("ru"), QStringLiteral("uk"),
+    QStringLiteral("be"), QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("fi"),
+    QStringLiteral("de"), QStringLiteral("it") };
+
+QString ServiceOptions::localeLanguage()
+{
+    for (const char *variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const QString locale = qEnvironmentVariable(variable);
+        if (locale.isEmpty())
+            continue;
+        // "uk_UA.UTF-8", "de_DE@euro", "ru": the language comes first.
+        qsizetype end = 0;
+        while (end < locale.size() && locale[end].isLetter() && locale[end].unicode() < 0x80)
+            ++end;
+        const QString language = locale.left(end).toLower();
+        return apiLanguages.contains(language) ? language : QStringLiteral("en");
+    }
+    return QStringLiteral("en");
+}
 
 std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments, int *exitCode)
 {
@@ -123,6 +143,11 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     const QCommandLineOption apiBase(QStringLiteral("api-base"),
         QStringLiteral("Live mode: address of the API's methods, default %1.").arg(options.apiBase),
         QStringLiteral("url"), options.apiBase);
+    const QCommandLineOption lang(QStringLiteral("lang"),
+        QStringLiteral("Live mode: language of the names, one of %1; default the locale's "
+                       "language when it is one of them, else en.")
+            .arg(apiLanguages.join(QStringLiteral(", "))),
+        QStringLiteral("code"));
     const QCommandLineOption caFile(QStringLiteral("ca-file"),
         QStringLiteral("Live mode: trust only the certificate authorities in this PEM file "
                        "instead of the system's store."),
@@ -132,7 +157,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
                        "--data, with the password read from standard input, and exit."),
         QStringLiteral("email"));
     parser.addOption(data);
-    parser.addOptions({ live, tokenFile, apiBase, caFile, addLogin });
+    parser.addOptions({ live, tokenFile, apiBase, lang, caFile, addLogin });
     for (IntOption &entry : ints) {
         entry.option.setDescription(
             entry.option.description() + QStringLiteral(" Default %1.").arg(*entry.target));
@@ -150,7 +175,10 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
             readInt(parser, entry, &error);
     }
     if (error.isEmpty())
-        error = liveOptionsError(parser, live, tokenFile, apiBase, caFile);
+        error = liveOptionsError(parser, live, tokenFile, apiBase, caFile, lang);
+    if (error.isEmpty() && parser.isSet(lang) && !apiLanguages.contains(parser.value(lang)))
+        error
+            = QStringLiteral("--lang takes one of %1").arg(apiLanguages.join(QStringLiteral(", ")));
     // The default folder holds the demo's own files; a login is added only where asked.
     if (error.isEmpty() && parser.isSet(addLogin) && !parser.isSet(data))
         error = QStringLiteral("--add-login needs --data");
@@ -170,6 +198,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     options.tokenFile = parser.value(tokenFile);
     options.apiBase = parser.value(apiBase);
     options.caFile = parser.value(caFile);
+    options.lang = parser.isSet(lang) ? parser.value(lang) : localeLanguage();
     options.addLogin = parser.value(addLogin);
     options.infoPort = quint16(infoPort);
     options.socialPort = quint16(socialPort);

@@ -24,7 +24,9 @@ struct ServiceOptions {
     // Live mode: names and states from the network's official API instead of the demo users.
     bool live = false;
     QString tokenFile;
-    QString apiBase = QStringLiteral("https://api.vk.com/method");
+    QString apiBase = QStringLiteral("https://api.vk.ru/method");
+    // The language the API gives names in: --lang, or the locale's.
+    QString lang;
     QString caFile; // empty: the system's certificate store
     int stateLifetimeSeconds = 30;
     int nameLifetimeSeconds = 3600;
@@ -34,4 +36,10 @@ struct ServiceOptions {
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.
     static std::optional<ServiceOptions> parse(const QStringList &arguments, int *exitCode);
+
+    // The API's languages for names, its "lang" values.
+    static const QStringList apiLanguages;
+    // The language of the locale that LC_ALL, LC_MESSAGES or LANG names, the first of them
+    // set, when the API has it; "en" otherwise.
+    static QString localeLanguage();
 };

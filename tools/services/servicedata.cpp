@@ -40,6 +40,7 @@ template<typename Reader> auto readDataFile(const QString &path, Reader read, QS
 std::optional<ServiceData> ServiceData::load(const QString &folder, QString *error)
 {
     ServiceData data;
+    data.m_folder = folder;
     if (data.loadUsers(folder, error) && data.loadAccounts(folder, error)
         && data.loadPictures(folder, error) && data.loadHelp(folder, error))
         return data;
@@ -65,9 +66,22 @@ bool ServiceData::loadAccounts(const QString &folder, QString *error)
 {
     const std::optional<QList<ServiceAccount>> accounts
         = readDataFile(folder + QStringLiteral("/accounts.txt"), DataFiles::readAccounts, error);
-    if (accounts)
-        m_accounts = *accounts;
-    return accounts.has_value();
+    if (!accounts)
+        return false;
+    std::lock_guard lock(m_accounts->mutex);
+    m_accounts->accounts = std::make_shared<const QList<ServiceAccount>>(*accounts);
+    return true;
+}
+
+bool ServiceData::reloadAccounts(QString *error)
+{
+    return loadAccounts(m_folder, error);
+}
+
+ServiceData::Accounts ServiceData::accounts() const
+{
+    std::lock_guard lock(m_accounts->mutex);
+    return m_accounts->accounts;
 }
 
 bool ServiceData::loadPictures(const QString &folder, QString *error)
@@ -114,7 +128,8 @@ const ServiceUser *ServiceData::findScreenName(const QString &name) const
 
 bool ServiceData::acceptsLogin(const QString &email, const QString &password) const
 {
-    for (const ServiceAccount &account : m_accounts) {
+    const Accounts all = accounts();
+    for (const ServiceAccount &account : *all) {
         if (account.email.compare(email, Qt::CaseInsensitive) == 0 && account.password == password)
             return true;
     }
@@ -123,7 +138,8 @@ bool ServiceData::acceptsLogin(const QString &email, const QString &password) co
 
 bool ServiceData::acceptsHashedLogin(const QString &email, const QString &password) const
 {
-    for (const ServiceAccount &account : m_accounts) {
+    const Accounts all = accounts();
+    for (const ServiceAccount &account : *all) {
         if (account.email.compare(email, Qt::CaseInsensitive) == 0
             && PasswordHash::isHash(account.password))
             return PasswordHash::verify(password, account.password);
@@ -133,6 +149,7 @@ bool ServiceData::acceptsHashedLogin(const QString &email, const QString &passwo
 
 qsizetype ServiceData::plainTextLogins() const
 {
-    return std::count_if(m_accounts.cbegin(), m_accounts.cend(),
+    const Accounts all = accounts();
+    return std::count_if(all->cbegin(), all->cend(),
         [](const ServiceAccount &account) { return !PasswordHash::isHash(account.password); });
 }

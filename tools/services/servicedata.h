@@ -8,10 +8,13 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <memory>
+#include <mutex>
 #include <optional>
 
 // Everything the services answer from, read once at start and never changed afterwards,
-// so the server threads share it without locks.
+// so the server threads share it without locks; only the logins may be read again, and they
+// keep a lock of their own.
 //   users.txt, accounts.txt   (see datafiles.h)
 //   avatars/*.png             the users' pictures, and nophoto.png for users without one
 //   help/index.html, help/indexru.html
@@ -31,6 +34,9 @@ public:
     // Live mode: only lines with a password hash count; plain-text passwords are never used.
     bool acceptsHashedLogin(const QString &email, const QString &password) const;
     qsizetype plainTextLogins() const;
+    // Reads accounts.txt again; on a mistake keeps the logins it had and says why.
+    bool reloadAccounts(QString *error);
+    QString accountsFile() const { return m_folder + QStringLiteral("/accounts.txt"); }
     QByteArray helpPage(bool russian) const { return russian ? m_helpRu : m_helpEn; }
 
 private:
@@ -42,7 +48,15 @@ private:
     QList<ServiceUser> m_users;
     QHash<QString, qsizetype> m_userIndex;
     QHash<QString, qsizetype> m_screenNameIndex;
-    QList<ServiceAccount> m_accounts;
+    using Accounts = std::shared_ptr<const QList<ServiceAccount>>;
+    Accounts accounts() const;
+
+    QString m_folder;
+    struct AccountsSlot {
+        std::mutex mutex;
+        Accounts accounts = std::make_shared<const QList<ServiceAccount>>();
+    };
+    std::shared_ptr<AccountsSlot> m_accounts = std::make_shared<AccountsSlot>();
     QHash<QString, QByteArray> m_pictures;
     QByteArray m_helpEn;
     QByteArray m_helpRu;

@@ -141,7 +141,7 @@ void linkPage(const ServiceState &state, const std::string &script, const HttpSu
 void installLiveOnly(HttpSupport::Routes &routes, ServiceState &state)
 {
     routes.get("/", [](const HttpSupport::Request &, HttpSupport::Response &res) {
-        HttpSupport::redirect(res, QStringLiteral("https://vk.com/"));
+        HttpSupport::redirect(res, QStringLiteral("https://vk.ru/"));
     });
     routes.get(R"(/images/(\d{1,64}))",
         [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
