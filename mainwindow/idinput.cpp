@@ -5,6 +5,7 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"
 #include "mainwindow/quorvel.h"
+#include "mainwindow/waylandclipboard.h"
 #include "resources/picture.h"
 
 #include <QClipboard>
@@ -53,7 +54,7 @@ void quorvel::onTimer()
 {
     if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
-    const QString clipboardText = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+    const QString clipboardText = watchedClipboardText();
     if (clipboardText == nameClipboardText)
         return;
     nameClipboardText.clear();
@@ -65,6 +66,20 @@ void quorvel::onTimer()
         nameClipboardText = clipboardText;
         lookUpScreenName(reading.screenName);
     }
+}
+
+QString quorvel::watchedClipboardText()
+{
+    if (!compositorClipboardTried) {
+        compositorClipboardTried = true;
+        // On Wayland, and on XWayland, which may not pass Wayland copies on to X11 programs.
+        const QString platform = QGuiApplication::platformName();
+        if (platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("xcb"))
+            compositorClipboard = WaylandClipboard::connectTo();
+    }
+    if (compositorClipboard && compositorClipboard->isConnected())
+        return compositorClipboard->text();
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 
 void quorvel::lookUpScreenName(const QString &name)

@@ -27,6 +27,7 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 class SettingsDialog;
+class WaylandClipboard;
 
 // The main window: owns the program's state and builds every other part of it.
 class quorvel final : public QMainWindow {
@@ -130,6 +131,9 @@ public slots:
 
 private:
     void openLink(int button);
+    // The clipboard's text for the watch: through the compositor where it lets us read it
+    // without focus, else from QClipboard.
+    QString watchedClipboardText();
     void lookUpScreenName(const QString &name);
     void applyStayOnTop(QWidget *window);
     void passLoginToUserInfo();
@@ -167,6 +171,9 @@ private:
     // The clipboard text whose screen name was last looked up: it is not asked about again
     // while it stays on the clipboard.
     QString nameClipboardText;
+    // Made at the watch's first tick rather than during start-up; null where it cannot read.
+    std::unique_ptr<WaylandClipboard> compositorClipboard;
+    bool compositorClipboardTried = false;
     // The in-memory copy of the settings; the window positions live in posX and posY
     // here and in the user info window.
     Preferences prefs;
