@@ -76,8 +76,16 @@ QString quorvel::watchedClipboardText()
         const QString platform = QGuiApplication::platformName();
         if (platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("xcb"))
             compositorClipboard = WaylandClipboard::connectTo();
+        // The newer of the two wins: our own copy on XWayland may reach the compositor late
+        // or never, and the watch must still find the field's own text then.
+        if (compositorClipboard) {
+            connect(compositorClipboard.get(), &WaylandClipboard::textChanged, this,
+                [this] { compositorClipboardNewer = true; });
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                [this] { compositorClipboardNewer = false; });
+        }
     }
-    if (compositorClipboard && compositorClipboard->isConnected())
+    if (compositorClipboard && compositorClipboard->isConnected() && compositorClipboardNewer)
         return compositorClipboard->text();
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }

@@ -174,6 +174,7 @@ private:
     // Made at the watch's first tick rather than during start-up; null where it cannot read.
     std::unique_ptr<WaylandClipboard> compositorClipboard;
     bool compositorClipboardTried = false;
+    bool compositorClipboardNewer = true;
     // The in-memory copy of the settings; the window positions live in posX and posY
     // here and in the user info window.
     Preferences prefs;
