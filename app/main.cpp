@@ -1,11 +1,12 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "app/warmup.h"
 #include "app/language.h"
+#include "app/platformchoice.h"
 #include "app/quitsignals.h"
 #include "app/singleinstance.h"
 #include "app/traynotice.h"
+#include "app/warmup.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
@@ -21,10 +22,17 @@
 
 int main(int argc, char *argv[])
 {
+    // First of all: a logout or a kill that comes while the program starts must still end it
+    // the orderly way, list saved.
+    QuitSignals::catchEarly();
+    ApplicationArguments arguments(argc, argv);
+    QApplication app(arguments.count(), arguments.values());
     WarmUp warmUp;
-    QApplication app(argc, argv);
+    QuitSignals quitSignals;
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        warmUp.finish();
         // Quorvel lives in the tray; say so rather than vanish like a crash.
+        QObject::connect(&quitSignals, &QuitSignals::received, &app, [] { QApplication::exit(1); });
         reportMissingTray();
         return 1;
     }
@@ -63,7 +71,6 @@ int main(int argc, char *argv[])
     window.show();
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &quorvel::showWins);
     QObject::connect(&app, &QApplication::lastWindowClosed, &app, &QApplication::quit);
-    QuitSignals quitSignals;
     QObject::connect(&quitSignals, &QuitSignals::received, &window, &quorvel::quitProgram);
     return app.exec();
 }

@@ -49,20 +49,34 @@ void restoreHandlers()
         sigaction(quitSignals[i], &previous[i], nullptr);
 }
 
-} // namespace
-
-QuitSignals::QuitSignals(QObject *parent)
-    : QObject(parent)
+bool openPipe()
 {
+    if (pipeEnds[0] >= 0)
+        return true;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pipeEnds) != 0)
-        return;
+        return false;
     // Not handed to the browser the program starts; SOCK_CLOEXEC is not everywhere.
     for (const int end : pipeEnds)
         ::fcntl(end, F_SETFD, FD_CLOEXEC);
     ::fcntl(pipeEnds[0], F_SETFL, ::fcntl(pipeEnds[0], F_GETFL) | O_NONBLOCK);
+    installHandler();
+    return true;
+}
+
+} // namespace
+
+void QuitSignals::catchEarly()
+{
+    openPipe();
+}
+
+QuitSignals::QuitSignals(QObject *parent)
+    : QObject(parent)
+{
+    if (!openPipe())
+        return;
     notifier = new QSocketNotifier(pipeEnds[1], QSocketNotifier::Read, this);
     connect(notifier, &QSocketNotifier::activated, this, &QuitSignals::readPipe);
-    installHandler();
 }
 
 QuitSignals::~QuitSignals()
@@ -91,6 +105,10 @@ QuitSignals::QuitSignals(QObject *parent)
 }
 
 QuitSignals::~QuitSignals() = default;
+
+void QuitSignals::catchEarly()
+{
+}
 
 void QuitSignals::readPipe()
 {

@@ -7,7 +7,6 @@
 #include "resources/picture.h"
 
 #include <QStringList>
-#include <QThread>
 
 #ifdef QUORVEL_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
@@ -15,9 +14,6 @@
 
 WarmUp::WarmUp()
 {
-    // Qt takes the first thread that asks for its thread data as the main thread; the
-    // pictures below ask for it, so this thread asks first.
-    QThread::currentThread();
     worker = std::thread([] {
 #ifdef QUORVEL_HAVE_FONTCONFIG
         // Qt's font database starts with the same call; once this one is done, Qt's is free.

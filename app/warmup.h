@@ -5,13 +5,14 @@
 
 #include <thread>
 
-// Work of the start that needs no application object, done on a second thread while the
-// application object, the tray check and the lock are made:
+// Work of the start done on a second thread while the tray check, the lock and the
+// catalogues are made:
 // - the system's font configuration (Linux): the first text Qt lays out would otherwise wait
 //   for it, several milliseconds of every start;
 // - the window's frame and first icons, decoded ahead (preparePictures): the 293 × 337 frame
 //   alone takes a few milliseconds to decode.
-// finish() waits for it; call it before the first widget is made.
+// Made once the application object exists: Qt is not to be used on another thread before
+// that. finish() waits for it; call it before the first widget is made.
 class WarmUp {
 public:
     WarmUp();

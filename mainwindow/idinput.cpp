@@ -5,6 +5,7 @@
 #include "mainwindow/idextract.h"
 #include "mainwindow/links.h"
 #include "mainwindow/quorvel.h"
+#include "mainwindow/spokentip.h"
 #include "mainwindow/waylandclipboard.h"
 #include "resources/picture.h"
 
@@ -40,9 +41,12 @@ void quorvel::onIdTextChanged(const QString &text)
 void quorvel::onEditingFinished()
 {
     takeWorkingList();
-    // The watch then finds the field's own text and leaves the field alone.
-    if (prefs.watchClipboard)
-        QGuiApplication::clipboard()->setText(ui.leID->text(), QClipboard::Clipboard);
+    // What the user typed or pasted goes on the clipboard, so the watch finds the field's own
+    // text and leaves the field alone. A focus change alone leaves the clipboard be: it holds
+    // what the user copied elsewhere.
+    const bool edited = ui.leID->takeUserEdit();
+    if (prefs.watchClipboard && edited && !ui.leID->text().isEmpty())
+        setClipboardText(ui.leID->text());
     if (prefs.useInfo && userInfo.isVisible())
         userInfo.setUser(currentId, true);
     const IdReading reading = readIdText(ui.leID->text(), serviceHosts.social.authority);
@@ -54,7 +58,7 @@ void quorvel::onTimer()
 {
     if (!prefs.watchClipboard || ui.leID->hasFocus())
         return;
-    const QString clipboardText = watchedClipboardText();
+    const QString clipboardText = clipboardTextNow();
     if (clipboardText == nameClipboardText)
         return;
     nameClipboardText.clear();
@@ -68,7 +72,7 @@ void quorvel::onTimer()
     }
 }
 
-QString quorvel::watchedClipboardText()
+QString quorvel::clipboardTextNow()
 {
     if (!compositorClipboardTried) {
         compositorClipboardTried = true;
@@ -88,6 +92,11 @@ QString quorvel::watchedClipboardText()
     if (compositorClipboard && compositorClipboard->isConnected() && compositorClipboardNewer)
         return compositorClipboard->text();
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+void quorvel::setClipboardText(const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
 void quorvel::lookUpScreenName(const QString &name)
@@ -127,7 +136,7 @@ void quorvel::showLinks()
     for (int i = 0; i < linkButtonCount; ++i) {
         const LinkRow &row = linkRow(LinkButton(i), funcMode);
         buttons[i]->setEnabled(has);
-        buttons[i]->setToolTip(QCoreApplication::translate("quorvel", row.tooltip));
+        setSpokenToolTip(buttons[i], QCoreApplication::translate("quorvel", row.tooltip));
         buttons[i]->setIcon(loadIcon(QLatin1String(row.icon)));
     }
 }

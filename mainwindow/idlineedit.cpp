@@ -6,6 +6,26 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include <utility>
+
+IdLineEdit::IdLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    // textEdited comes from the user's typing, pasting, cutting and undoing, never from setText.
+    connect(this, &QLineEdit::textEdited, this, [this] { userEdited = true; });
+}
+
+bool IdLineEdit::takeUserEdit()
+{
+    return std::exchange(userEdited, false);
+}
+
+void IdLineEdit::focusInEvent(QFocusEvent *event)
+{
+    userEdited = false;
+    QLineEdit::focusInEvent(event);
+}
+
 void IdLineEdit::focusOutEvent(QFocusEvent *event)
 {
     bool finished = false;

@@ -79,3 +79,8 @@ QPoint placeResized(const QRect &before, QSize size, const QRect &neighbour, con
     }
     return rect.topLeft();
 }
+
+bool platformReportsPositions(QStringView platformName)
+{
+    return !platformName.startsWith(u"wayland", Qt::CaseInsensitive);
+}

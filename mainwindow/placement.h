@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QStringView>
 
 // Keeps a window's stored edge on the desktop. Only the left (top) edge is compared with
 // the area's width (height), and the lower bound is 0, not the area's own left or top.
@@ -35,3 +36,8 @@ inline QPoint centredInArea(const QRect &area, QSize window)
 // area stays inside; and should it now cover a neighbour it did not cover before, it moves
 // beside the neighbour where the area has room, its own side first. A null neighbour is none.
 QPoint placeResized(const QRect &before, QSize size, const QRect &neighbour, const QRect &area);
+
+// False for the platforms whose windows' positions are the window system's secret (Qt's
+// "wayland" and its variants): a program there can neither place a window nor learn where it
+// is, so no position it holds is worth keeping.
+bool platformReportsPositions(QStringView platformName);

@@ -91,7 +91,13 @@ quorvel::quorvel(const ServiceHosts &hosts, QWidget *parent, Qt::WindowFlags fla
     userInfo.setAttribute(Qt::WA_QuitOnClose, false);
     userInfo.setNeighbour(this);
 
-    mouseFilter = new DragFilter({ posX, posY, lastMousePos, dragging }, [this] { updatePos(); });
+    mouseFilter = new DragFilter(
+        this, { posX, posY, lastMousePos, dragging }, [this] { updatePos(); },
+        [this](QPoint offset) {
+            userInfo.posX += offset.x();
+            userInfo.posY += offset.y();
+            userInfo.updateUserPos();
+        });
     installEventFilter(mouseFilter);
     ui.lBack->installEventFilter(mouseFilter);
     ui.twFav->resizeColumnToContents(0);

@@ -130,10 +130,12 @@ public slots:
     void saveEverything();
 
 private:
+    // The clipboard as the watch reads it and editing finished writes it: the one place
+    // where the program meets the system's clipboard. The watch reads through the compositor
+    // where it lets us read without the focus, else from QClipboard.
+    QString clipboardTextNow();
+    void setClipboardText(const QString &text);
     void openLink(int button);
-    // The clipboard's text for the watch: through the compositor where it lets us read it
-    // without focus, else from QClipboard.
-    QString watchedClipboardText();
     void lookUpScreenName(const QString &name);
     void applyStayOnTop(QWidget *window);
     void passLoginToUserInfo();

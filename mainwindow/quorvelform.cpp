@@ -4,6 +4,7 @@
 #include "mainwindow/quorvelform.h"
 
 #include "mainwindow/idlineedit.h"
+#include "mainwindow/spokentip.h"
 #include "resources/palette.h"
 #include "resources/picture.h"
 
@@ -127,6 +128,8 @@ void quorvelClass::createIdRow()
     leID = new IdLineEdit(centralWidget);
     leID->setObjectName(QStringLiteral("leID"));
     leID->setGeometry(7, 70, 280, 20);
+    // The label names the field for a screen reader.
+    label_2->setBuddy(leID);
 }
 
 void quorvelClass::createTopButtons()
@@ -197,34 +200,41 @@ void quorvelClass::retranslateUi(QMainWindow *window)
     lBack->setText(QString());
     label_2->setText(QCoreApplication::translate("quorvelClass", "User ID"));
     leID->setToolTip(QCoreApplication::translate("quorvelClass", "Insert user ID here"));
-    bSettings->setToolTip(QCoreApplication::translate("quorvelClass", "Preferences"));
-    bMinimize->setToolTip(QCoreApplication::translate("quorvelClass", "Minimize"));
-    bClose->setToolTip(QCoreApplication::translate("quorvelClass", "Close/Minimize"));
-    bAbout->setToolTip(QCoreApplication::translate("quorvelClass", "About"));
-    bAddFav->setToolTip(
-        QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
-    bOpenInfo->setToolTip(
-        QCoreApplication::translate("quorvelClass", "Open/close user info window"));
-    bDeleteFav->setToolTip(
+    setSpokenToolTip(bSettings, QCoreApplication::translate("quorvelClass", "Preferences"));
+    setSpokenToolTip(bMinimize, QCoreApplication::translate("quorvelClass", "Minimize"));
+    setSpokenToolTip(bClose, QCoreApplication::translate("quorvelClass", "Close/Minimize"));
+    setSpokenToolTip(bAbout, QCoreApplication::translate("quorvelClass", "About"));
+    setSpokenToolTip(
+        bAddFav, QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
+    setSpokenToolTip(
+        bOpenInfo, QCoreApplication::translate("quorvelClass", "Open/close user info window"));
+    setSpokenToolTip(bDeleteFav,
         QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
     QTreeWidgetItem *header = twFav->headerItem();
     header->setText(0, QCoreApplication::translate("quorvelClass", "№"));
     header->setText(1, QCoreApplication::translate("quorvelClass", "ID"));
     header->setText(2, QCoreApplication::translate("quorvelClass", "Name"));
-    bFunc->setToolTip(
-        QCoreApplication::translate("quorvelClass", "Change \"links buttons\" function"));
-    bFavNew->setToolTip(QCoreApplication::translate("quorvelClass", "Clear favorite users list"));
-    bFavLoad->setToolTip(QCoreApplication::translate("quorvelClass", "Load favorite users list"));
-    bFavSave->setToolTip(QCoreApplication::translate("quorvelClass", "Save favorite users list"));
-    bFavPlus->setToolTip(
-        QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
-    bFavUp->setToolTip(QCoreApplication::translate("quorvelClass", "Move user's position up"));
-    bFavDown->setToolTip(QCoreApplication::translate("quorvelClass", "Move user's position down"));
-    bFavMinus->setToolTip(
+    twFav->setAccessibleName(QCoreApplication::translate("quorvelClass", "Favorite users"));
+    setSpokenToolTip(
+        bFunc, QCoreApplication::translate("quorvelClass", "Change \"links buttons\" function"));
+    setSpokenToolTip(
+        bFavNew, QCoreApplication::translate("quorvelClass", "Clear favorite users list"));
+    setSpokenToolTip(
+        bFavLoad, QCoreApplication::translate("quorvelClass", "Load favorite users list"));
+    setSpokenToolTip(
+        bFavSave, QCoreApplication::translate("quorvelClass", "Save favorite users list"));
+    setSpokenToolTip(
+        bFavPlus, QCoreApplication::translate("quorvelClass", "Add user to the favorite list"));
+    setSpokenToolTip(
+        bFavUp, QCoreApplication::translate("quorvelClass", "Move user's position up"));
+    setSpokenToolTip(
+        bFavDown, QCoreApplication::translate("quorvelClass", "Move user's position down"));
+    setSpokenToolTip(bFavMinus,
         QCoreApplication::translate("quorvelClass", "Remove user from the favorite list"));
-    bFavRefresh->setToolTip(
+    setSpokenToolTip(bFavRefresh,
         QCoreApplication::translate("quorvelClass", "Reload user info from the server"));
-    bFavStatus->setToolTip(QCoreApplication::translate("quorvelClass", "Get user online status"));
+    setSpokenToolTip(
+        bFavStatus, QCoreApplication::translate("quorvelClass", "Get user online status"));
 }
 
 } // namespace Ui

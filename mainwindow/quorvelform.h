@@ -3,8 +3,9 @@
 
 #pragma once
 
+#include "mainwindow/idlineedit.h"
+
 class QLabel;
-class QLineEdit;
 class QMainWindow;
 class QPushButton;
 class QToolButton;
@@ -19,7 +20,7 @@ public:
     QWidget *centralWidget = nullptr;
     QLabel *lBack = nullptr;
     QLabel *label_2 = nullptr;
-    QLineEdit *leID = nullptr;
+    IdLineEdit *leID = nullptr;
     QPushButton *bSettings = nullptr;
     QPushButton *bMinimize = nullptr;
     QPushButton *bClose = nullptr;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Moving the preferences between the settings store and the windows.
+#include "mainwindow/dragfilter.h"
 #include "mainwindow/quorvel.h"
 #include "settings/settingsdialog.h"
 
@@ -37,10 +38,13 @@ void quorvel::loadSettings()
 
 void quorvel::saveSettings()
 {
-    prefs.x = posX;
-    prefs.y = posY;
-    prefs.infoX = userInfo.posX;
-    prefs.infoY = userInfo.posY;
+    // Where the window system keeps positions to itself, the stored ones stay as they were.
+    if (windowPositionsKnown()) {
+        prefs.x = posX;
+        prefs.y = posY;
+        prefs.infoX = userInfo.posX;
+        prefs.infoY = userInfo.posY;
+    }
     const auto store = openSettingsStore();
     savePreferences(*store, prefs);
 }

@@ -163,6 +163,10 @@ void SettingsForm::createButtons(QDialog *dialog)
 // appear, so the keyboard never jumps past them.
 void SettingsForm::setTabOrder(QDialog *dialog)
 {
+    // Each field is named by its label for a screen reader.
+    label->setBuddy(cmbLang);
+    lEmail->setBuddy(leEmail);
+    lPass->setBuddy(lePass);
     QWidget *const chain[] = { cbClipboard, cbTray, cbModal, cmbLang, cbUseInfo, cbUseOwnLogin,
         leEmail, lePass, cbStorePass, cbOnlinePeriod, sbOnlinePeriod, okButton, cancelButton };
     for (size_t i = 1; i < std::size(chain); ++i)
@@ -181,6 +185,8 @@ void SettingsForm::retranslateUi(QDialog *dialog)
         QCoreApplication::translate("SettingsForm", "Always show on top of other windows"));
     label->setText(QCoreApplication::translate(
         "SettingsForm", "Application language (restart application to apply)"));
+    // A combo box is read by its current item; the label says what it chooses.
+    cmbLang->setAccessibleName(label->text());
     cmbLang->setItemText(0, QCoreApplication::translate("SettingsForm", "English"));
     cmbLang->setItemText(1, QCoreApplication::translate("SettingsForm", "Русский"));
     groupBox->setTitle(QCoreApplication::translate("SettingsForm", "Network settings"));
@@ -194,6 +200,8 @@ void SettingsForm::retranslateUi(QDialog *dialog)
     cbOnlinePeriod->setText(QCoreApplication::translate(
         "SettingsForm", "Autoupdate online status for the users list every"));
     sbOnlinePeriod->setSuffix(QCoreApplication::translate("SettingsForm", " min"));
+    // The box finishes the check box's sentence; a screen reader hears the two as one.
+    sbOnlinePeriod->setAccessibleName(cbOnlinePeriod->text());
     cancelButton->setText(QCoreApplication::translate("SettingsForm", "Cancel"));
     okButton->setText(QCoreApplication::translate("SettingsForm", "OK"));
 }

@@ -145,6 +145,10 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
         <source>Update user info</source>
         <translation>Update user info</translation>
     </message>
+    <message>
+        <source>User's photo</source>
+        <translation>User's photo</translation>
+    </message>
 </context>
 <context>
     <name>UserInfoWidget</name>
@@ -411,6 +415,10 @@ Do you want to save the list?</translation>
     <message>
         <source>Name</source>
         <translation>Name</translation>
+    </message>
+    <message>
+        <source>Favorite users</source>
+        <translation>Favorite users</translation>
     </message>
     <message>
         <source>Change "links buttons" function</source>

@@ -145,6 +145,10 @@ On GNOME, install and turn on the extension &quot;AppIndicator and KStatusNotifi
         <source>Update user info</source>
         <translation>Обновить сведения о пользователе</translation>
     </message>
+    <message>
+        <source>User's photo</source>
+        <translation>Фото пользователя</translation>
+    </message>
 </context>
 <context>
     <name>UserInfoWidget</name>
@@ -411,6 +415,10 @@ Do you want to save the list?</source>
     <message>
         <source>Name</source>
         <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Favorite users</source>
+        <translation>Избранные пользователи</translation>
     </message>
     <message>
         <source>Change "links buttons" function</source>

@@ -3,6 +3,7 @@
 
 #include "userinfo/userinfoform.h"
 
+#include "mainwindow/spokentip.h"
 #include "resources/palette.h"
 #include "resources/picture.h"
 
@@ -87,9 +88,11 @@ void UserInfoForm::setupUi(QWidget *window)
 void UserInfoForm::retranslateUi(QWidget *window)
 {
     window->setWindowTitle(QCoreApplication::translate("UserInfoForm", "User"));
-    bClose->setToolTip(QCoreApplication::translate("UserInfoForm", "Close"));
-    bStatus->setToolTip(QCoreApplication::translate("UserInfoForm", "Update online status"));
-    bRefresh->setToolTip(QCoreApplication::translate("UserInfoForm", "Update user info"));
+    setSpokenToolTip(bClose, QCoreApplication::translate("UserInfoForm", "Close"));
+    setSpokenToolTip(bStatus, QCoreApplication::translate("UserInfoForm", "Update online status"));
+    setSpokenToolTip(bRefresh, QCoreApplication::translate("UserInfoForm", "Update user info"));
+    // The text beside it is read as it stands: ID, name and state.
+    lPix->setAccessibleName(QCoreApplication::translate("UserInfoForm", "User's photo"));
 }
 
 } // namespace Ui

@@ -87,7 +87,7 @@ UserInfoWidget::UserInfoWidget(const ServiceHosts &hosts, QWidget *parent)
     connect(resolver, &NameResolver::failed, this, &UserInfoWidget::onNameLookupFailed);
 
     mouseFilter
-        = new DragFilter({ posX, posY, lastMousePos, dragging }, [this] { updateUserPos(); });
+        = new DragFilter(this, { posX, posY, lastMousePos, dragging }, [this] { updateUserPos(); });
     installEventFilter(mouseFilter);
     ui.lName->installEventFilter(mouseFilter);
     ui.lPix->installEventFilter(mouseFilter);

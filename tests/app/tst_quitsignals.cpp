@@ -55,6 +55,8 @@ void TestQuitSignals::signalEndsAsExitDoes_data()
     QTest::newRow("SIGHUP") << int(SIGHUP) << "4242" << list + QStringList { "4242" };
     QTest::newRow("SIGINT") << int(SIGINT) << "4242" << list + QStringList { "4242" };
     QTest::newRow("SIGTERM before the list is in") << int(SIGTERM) << "" << list;
+    // The helper sends it to itself before the application object exists.
+    QTest::newRow("SIGTERM while starting") << int(SIGTERM) << "early" << list;
 #endif
 }
 
@@ -79,6 +81,7 @@ void TestQuitSignals::signalEndsAsExitDoes()
     env.insert("XDG_CONFIG_HOME", config.path());
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const bool early = added == "early";
     QStringList arguments = { config.path() };
     if (!added.isEmpty())
         arguments << added;
@@ -86,9 +89,10 @@ void TestQuitSignals::signalEndsAsExitDoes()
     QVERIFY(program.waitForStarted());
     QVERIFY(program.waitForReadyRead(30000));
     QCOMPARE(program.readLine().trimmed(), QByteArray("ready"));
-    QCOMPARE(inodeOf(working), inode);
-
-    ::kill(pid_t(program.processId()), signal);
+    if (!early) {
+        QCOMPARE(inodeOf(working), inode);
+        ::kill(pid_t(program.processId()), signal);
+    }
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -105,7 +109,7 @@ void TestQuitSignals::signalEndsAsExitDoes()
         ids << record.id;
     QCOMPARE(ids, saved);
     QCOMPARE(records.at(0).name, QStringLiteral("User 11"));
-    if (added.isEmpty()) {
+    if (added.isEmpty() || early) {
         list.seek(0);
         QCOMPARE(list.readAll(), before);
     }

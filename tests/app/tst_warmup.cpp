@@ -1,11 +1,9 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The start's warm-up thread uses Qt before the application object exists. Qt takes the first
-// thread that asks for its thread data as the main thread, so a warm-up that came first would
-// leave the application object, its timers and its event loop on the wrong thread. The
-// warm-up is finished here before the application object is made, the case a slow main
-// thread meets at random.
+// The start's warm-up thread decodes the window's first pictures beside the main thread, once
+// the application object exists; what the window then takes must be the files' own pictures,
+// and Qt must keep the main thread as its main one.
 #include "app/warmup.h"
 #include "resources/picture.h"
 
@@ -16,37 +14,37 @@
 
 namespace {
 
-bool mainThreadTaken = false;
+bool wrongThread = false;
 
 void watch(QtMsgType, const QMessageLogContext &, const QString &message)
 {
-    // Qt's own word for the fault.
-    if (message.contains(QLatin1String("not created in the main() thread")))
-        mainThreadTaken = true;
+    // Qt's own words for a thread mix-up.
+    if (message.contains(QLatin1String("main() thread"))
+        || message.contains(QLatin1String("different thread")))
+        wrongThread = true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(watch);
+    QApplication app(argc, argv);
     {
         WarmUp warmUp;
         warmUp.finish();
     }
-    qInstallMessageHandler(watch);
-    QApplication app(argc, argv);
+    const QString frame = QStringLiteral(":/images/vkframe.png");
+    const QImage taken = loadPicture(frame, 1).toImage().convertToFormat(QImage::Format_ARGB32);
     qInstallMessageHandler(nullptr);
-    if (mainThreadTaken) {
-        std::fputs("FAIL: the warm-up thread was taken for the main thread\n", stderr);
+    if (wrongThread || QThread::currentThread() != app.thread()) {
+        std::fputs("FAIL: Qt complained about threads\n", stderr);
         return 1;
     }
-    // What the warm-up decoded is the files' own.
-    const QString frame = QStringLiteral(":/images/vkframe.png");
-    if (loadPicture(frame, 1).toImage().convertToFormat(QImage::Format_ARGB32)
-        != QImage(frame).convertToFormat(QImage::Format_ARGB32)) {
+    if (taken != QImage(frame).convertToFormat(QImage::Format_ARGB32)) {
         std::fputs("FAIL: the warm-up's frame differs from the file's\n", stderr);
         return 1;
     }
-    std::puts("PASS: the main thread stays the main thread; pictures decoded ahead");
+    std::puts("PASS: pictures decoded ahead, on the application's side of the start");
     return 0;
 }

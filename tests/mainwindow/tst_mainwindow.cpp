@@ -40,7 +40,8 @@ private slots:
     void clipboardWatch_data();
     void clipboardWatch();
     void clipboardIgnoredWhileFieldHasFocus();
-    void editingFinishedCopiesField();
+    void editingFinishedCopiesOnlyAnEdit_data();
+    void editingFinishedCopiesOnlyAnEdit();
     void editingFinishedOnEveryFocusLoss_data();
     void editingFinishedOnEveryFocusLoss();
     void linkButtons_data();
@@ -337,41 +338,129 @@ void TestMainWindow::clipboardIgnoredWhileFieldHasFocus()
     window->onTimer();
     QVERIFY(id->text().isEmpty());
 
-    // Once the field loses focus its own text goes on the clipboard, and what is copied
-    // after that is read at the next tick.
+    // Leaving the untouched field leaves the clipboard as it was, and the next tick reads it.
     widget<QTreeWidget>("twFav")->setFocus();
     QTRY_VERIFY(!id->hasFocus());
-    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
-    setClipboard(QStringLiteral("id=321"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("id=321"));
     window->onTimer();
     QCOMPARE(id->text(), QStringLiteral("321"));
 }
 
-void TestMainWindow::editingFinishedCopiesField()
+void TestMainWindow::editingFinishedCopiesOnlyAnEdit_data()
 {
-    setClipboard(QStringLiteral("id=1"));
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("fieldAfterTick");
+
+    // The clipboard holds "id=9" from another program before the field gets the focus.
+    QTest::newRow("typed, Return") << ""
+                                   << "555" << false << "return"
+                                   << "555"
+                                   << "555";
+    QTest::newRow("typed, to another widget") << ""
+                                              << "555" << false << "widget"
+                                              << "555"
+                                              << "555";
+    QTest::newRow("typed, to another window") << ""
+                                              << "555" << false << "window"
+                                              << "555"
+                                              << "555";
+    QTest::newRow("typed link kept whole") << ""
+                                           << "profile id=22" << false << "widget"
+                                           << "profile id=22"
+                                           << "profile id=22";
+    QTest::newRow("pasted after the text") << "12"
+                                           << "" << true << "widget"
+                                           << "12id=9"
+                                           << "12id=9";
+    QTest::newRow("no edit, to another widget") << ""
+                                                << "" << false << "widget"
+                                                << "id=9"
+                                                << "9";
+    QTest::newRow("no edit, to another window") << ""
+                                                << "" << false << "window"
+                                                << "id=9"
+                                                << "9";
+    QTest::newRow("no edit, Return") << "77"
+                                     << "" << false << "return"
+                                     << "id=9"
+                                     << "9";
+    QTest::newRow("set by the program, no edit") << "profile.php?id=4"
+                                                 << "" << false << "widget"
+                                                 << "id=9"
+                                                 << "9";
+    QTest::newRow("typed away to nothing") << "5"
+                                           << "<backspace>" << false << "widget"
+                                           << "id=9"
+                                           << "9";
+}
+
+void TestMainWindow::editingFinishedCopiesOnlyAnEdit()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, paste);
+    QFETCH(QString, leaveBy);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, fieldAfterTick);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto *id = widget<QLineEdit>("leID");
-    id->setText(QStringLiteral("profile id=22"));
-    window->onEditingFinished();
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("profile id=22"));
+    id->setText(field);
+    setClipboard(QStringLiteral("id=9"));
+    id->setFocus();
+    QTRY_VERIFY(id->hasFocus());
+    id->end(false);
+    if (typed == "<backspace>")
+        QTest::keyClick(id, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(id, typed);
+    if (paste)
+        QTest::keyClick(id, Qt::Key_V, Qt::ControlModifier);
+
+    QWidget other;
+    if (leaveBy == "widget") {
+        widget<QTreeWidget>("twFav")->setFocus();
+    } else if (leaveBy == "window") {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    } else {
+        QTest::keyClick(id, Qt::Key_Return);
+        widget<QTreeWidget>("twFav")->setFocus();
+    }
+    QTRY_VERIFY(!id->hasFocus());
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
+    // The watch leaves a typed text alone and takes an ID copied elsewhere.
     window->onTimer();
-    QCOMPARE(id->text(), QStringLiteral("profile id=22"));
+    QCOMPARE(id->text(), fieldAfterTick);
 }
 
 void TestMainWindow::editingFinishedOnEveryFocusLoss_data()
 {
     QTest::addColumn<QString>("typedAfterReturn");
     QTest::addColumn<QString>("leaveBy");
-    QTest::newRow("to another widget") << QString() << "widget";
-    QTest::newRow("to another window") << QString() << "window";
-    QTest::newRow("Return again") << QString() << "return";
-    QTest::newRow("changed, to another widget") << QStringLiteral("4") << "widget";
+    QTest::addColumn<QString>("clipboard");
+    // What was copied elsewhere after the Return stays unless the field was edited since.
+    QTest::newRow("to another widget") << QString() << "widget"
+                                       << "12";
+    QTest::newRow("to another window") << QString() << "window"
+                                       << "12";
+    QTest::newRow("Return again") << QString() << "return"
+                                  << "12";
+    QTest::newRow("changed, to another widget") << QStringLiteral("4") << "widget"
+                                                << "1234";
 }
 
 void TestMainWindow::editingFinishedOnEveryFocusLoss()
 {
     QFETCH(QString, typedAfterReturn);
     QFETCH(QString, leaveBy);
+    QFETCH(QString, clipboard);
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
     auto *id = widget<QLineEdit>("leID");
@@ -395,7 +484,7 @@ void TestMainWindow::editingFinishedOnEveryFocusLoss()
         QTest::keyClick(id, Qt::Key_Return);
     }
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(QGuiApplication::clipboard()->text(), "123" + typedAfterReturn);
+    QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
 }
 
 void TestMainWindow::linkButtons_data()

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "about/aboutwidget.h"
+#include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
 #include "mainwindow/quorvel.h"
 #include "net/authorizationmessage.h"
@@ -38,7 +39,10 @@ private slots:
     void cleanup();
     void storedPositionIsClamped_data();
     void storedPositionIsClamped();
+    void positionSurvivesRestart_data();
     void positionSurvivesRestart();
+    void positionsKnownByPlatform_data();
+    void positionsKnownByPlatform();
     void mouseFilter_data();
     void mouseFilter();
     void dragStopsAtLeftEdge();
@@ -79,6 +83,7 @@ void TestWindowBehaviour::init()
 void TestWindowBehaviour::cleanup()
 {
     quorvel::setTrayIconFallback(1000);
+    setWindowPositionsKnown(std::nullopt);
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     config.reset();
 }
@@ -128,18 +133,62 @@ void TestWindowBehaviour::storedPositionIsClamped()
     QCOMPARE(QPoint(store.value("X").toInt(), store.value("Y").toInt()), pos);
 }
 
+void TestWindowBehaviour::positionSurvivesRestart_data()
+{
+    QTest::addColumn<bool>("positionsKnown");
+    QTest::addColumn<QPoint>("main");
+    QTest::addColumn<QPoint>("info");
+    QTest::newRow("positions known") << true << QPoint(65, 405) << QPoint(525, 45);
+    // Native Wayland: what the program thinks it moved is none of the system's doing.
+    QTest::newRow("positions unknown") << false << QPoint(40, 420) << QPoint(500, 60);
+}
+
 void TestWindowBehaviour::positionSurvivesRestart()
 {
+    QFETCH(bool, positionsKnown);
+    QFETCH(QPoint, main);
+    QFETCH(QPoint, info);
+    config->writeSettings({ { "X", 40 }, { "Y", 420 }, { "uX", 500 }, { "uY", 60 } });
+    setWindowPositionsKnown(positionsKnown);
     {
         quorvel window;
+        // Shown, the press first offers the drag to the window system; offscreen declines it,
+        // as X11 without a window manager does, and the window follows the mouse.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *back = window.findChild<QLabel *>("lBack");
         sendMouse(back, QEvent::MouseButtonPress, { 40, 20 }, Qt::LeftButton);
         sendMouse(back, QEvent::MouseMove, { 65, 5 }, Qt::LeftButton);
         sendMouse(back, QEvent::MouseButtonRelease, { 65, 5 }, Qt::LeftButton);
-        QCOMPARE(window.pos(), QPoint(325, 185));
+        QCOMPARE(window.pos(), QPoint(65, 405));
+        QCOMPARE(window.userInfoWidget().pos(), QPoint(525, 45));
     }
+    setWindowPositionsKnown(std::nullopt);
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, "nadrix", "quorvel");
+    QCOMPARE(QPoint(store.value("X").toInt(), store.value("Y").toInt()), main);
+    QCOMPARE(QPoint(store.value("uX").toInt(), store.value("uY").toInt()), info);
     quorvel again;
-    QCOMPARE(again.pos(), QPoint(325, 185));
+    QCOMPARE(again.pos(), main);
+}
+
+void TestWindowBehaviour::positionsKnownByPlatform_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("known");
+    QTest::newRow("X11") << "xcb" << true;
+    QTest::newRow("offscreen") << "offscreen" << true;
+    QTest::newRow("Windows") << "windows" << true;
+    QTest::newRow("macOS") << "cocoa" << true;
+    QTest::newRow("Wayland") << "wayland" << false;
+    QTest::newRow("Wayland with EGL") << "wayland-egl" << false;
+    QTest::newRow("Wayland, XComposite") << "wayland-xcomposite-glx" << false;
+}
+
+void TestWindowBehaviour::positionsKnownByPlatform()
+{
+    QFETCH(QString, platform);
+    QFETCH(bool, known);
+    QCOMPARE(platformReportsPositions(platform), known);
 }
 
 void TestWindowBehaviour::mouseFilter_data()
