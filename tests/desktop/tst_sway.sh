@@ -78,8 +78,9 @@ EOF
     copy_from_copier() {
         swaymsg -q '[app_id="quorvel-copier"] focus'
         await '[ "$(focused)" = quorvel-copier ]' || fail "the copier did not take the focus"
-        printf '%s\n' "$1" >"$work/copy.fifo"
-        await '[ "$(wl-paste -n 2>/dev/null)" = "$1" ]' || fail "wl-copy did not copy '$1'"
+        copied="$1"
+        printf '%s\n' "$copied" >"$work/copy.fifo"
+        await '[ "$(wl-paste -n 2>/dev/null)" = "$copied" ]' || fail "wl-copy did not copy '$copied'"
     }
     await 'tree | grep -q quorvel-copier' || fail "foot did not show"
     # The program's window: "X Y" of its top left corner on the layout.
@@ -126,6 +127,8 @@ EOF
         pointer move $((x + 247)) $((y + 56)) press release
         await 'kill -0 $program && LC_ALL=C grep -q "ava.*$id\|$id.png" "$work/services.log"' || true
         sleep 0.5
+        # QUORVEL_SHOT=FOLDER keeps a screenshot of each run at this point, to look at.
+        if [ -n "${QUORVEL_SHOT:-}" ]; then grim "$QUORVEL_SHOT/sway-$platform.png"; fi
         kill -TERM "$program"
         await '! kill -0 $program 2>/dev/null' || fail "$platform: the program did not end on SIGTERM"
         wait "$program" || fail "$platform: the program ended with status $?"
@@ -178,5 +181,5 @@ await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
 grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
 chmod 755 "$work" && chown "$user" "$work" "$work/home" "$work/run" && chmod 700 "$work/run"
 as_user env -i PATH="/usr/local/bin:/usr/bin:/bin" HOME="$work/home" LANG=C.UTF-8 \
-    QUORVEL_SWAY_SESSION=1 QUORVEL_WORK="$work" \
+    QUORVEL_SWAY_SESSION=1 QUORVEL_WORK="$work" QUORVEL_SHOT="${QUORVEL_SHOT:-}" \
     dbus-run-session -- bash "$work/tests/desktop/tst_sway.sh" "$@"
