@@ -39,7 +39,7 @@ start_tray
 start_program "$work/root/usr/bin/quorvel" "^Quorvel v$version\$"
 
 # The icon's window is the program's, inside the tray's panel.
-panel="$(xdotool search --classname '^trayer$' --name '^panel$' | head -n 1)"
+panel="$(xdotool search --classname '^panel$' | head -n 1)"
 await 'xwininfo -tree -id "$panel" | grep -q "(\"quorvel\" \"quorvel\")"' \
     || fail "no tray icon in the tray: $(xwininfo -tree -id "$panel")"
 
