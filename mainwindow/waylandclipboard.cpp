@@ -285,7 +285,11 @@ struct WaylandClipboard::Private final : Receiver {
 
     void stopReading()
     {
-        readNotifier.reset();
+        // Often called from the notifier's own signal: it goes once that has returned.
+        if (readNotifier) {
+            readNotifier->setEnabled(false);
+            readNotifier.release()->deleteLater();
+        }
         if (readFd >= 0)
             close(readFd);
         readFd = -1;

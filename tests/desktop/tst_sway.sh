@@ -65,6 +65,7 @@ EOF
 
     QT_QPA_PLATFORM=offscreen "$work/bin/tst_waylandclipboard" >"$work/reader.log" 2>&1 \
         || fail "the clipboard reader's test failed in the session"
+    grep -q ', 0 skipped' "$work/reader.log" || fail "the clipboard reader's test skipped in the session"
 
     # Another program that holds the focus copies: foot, running wl-copy for each line
     # written into a pipe.

@@ -17,6 +17,7 @@ class TestWaylandClipboard : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void noCompositor();
     void readsCopies_data();
     void readsCopies();
@@ -25,7 +26,6 @@ private slots:
     void longContentsAreCut();
 
 private:
-    void requireCompositor();
     void copy(const QStringList &arguments, const QByteArray &data = {});
 
     std::unique_ptr<WaylandClipboard> clipboard;
@@ -44,8 +44,11 @@ void TestWaylandClipboard::cleanupTestCase()
         QProcess::execute(wlCopy, { QStringLiteral("--clear") });
 }
 
-void TestWaylandClipboard::requireCompositor()
+// Every test but noCompositor needs the compositor; a skip here skips the test.
+void TestWaylandClipboard::init()
 {
+    if (qstrcmp(QTest::currentTestFunction(), "noCompositor") == 0)
+        return;
     if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         QSKIP("no Wayland compositor (WAYLAND_DISPLAY is not set)");
     if (wlCopy.isEmpty())
@@ -93,7 +96,6 @@ void TestWaylandClipboard::readsCopies()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, text);
-    requireCompositor();
     copy(arguments, text.toUtf8());
     QTRY_COMPARE(clipboard->text(), text);
 }
@@ -111,7 +113,6 @@ void TestWaylandClipboard::contentsWithoutText()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, data);
-    requireCompositor();
     copy({}, "id555");
     QTRY_COMPARE(clipboard->text(), QStringLiteral("id555"));
     QSignalSpy changed(clipboard.get(), &WaylandClipboard::textChanged);
@@ -122,7 +123,6 @@ void TestWaylandClipboard::contentsWithoutText()
 
 void TestWaylandClipboard::longContentsAreCut()
 {
-    requireCompositor();
     const QByteArray huge(4 * WaylandClipboard::maxBytes, 'x');
     copy({}, huge);
     QTRY_COMPARE(clipboard->text().size(), WaylandClipboard::maxBytes);
