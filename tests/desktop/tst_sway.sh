@@ -116,6 +116,22 @@ EOF
         [ "$(wl-paste -n)" = "$notes" ] \
             || fail "$platform: a focus change wrote '$(wl-paste -n)' over the clipboard"
 
+        if [ "$platform" = xcb ]; then
+            # A typed ID stays, though another program's link is still on the compositor's
+            # clipboard: our own copy of the typed text is the newer.
+            copy_from_copier "http://127.0.0.1:$social_port/id$id"
+            swaymsg -q "[pid=$program] focus"
+            await '[ "$(focused)" != quorvel-copier ]' || fail "$platform: the program did not take the focus"
+            sleep 0.5
+            DISPLAY="$x_display" xdotool key --clearmodifiers ctrl+a BackSpace type 1024
+            swaymsg -q '[app_id="quorvel-copier"] focus'
+            await '[ "$(DISPLAY="$x_display" xclip -o -selection clipboard 2>/dev/null)" = 1024 ]' \
+                || fail "$platform: the typed ID did not reach the clipboard once editing finished"
+            # A few of the watch's ticks.
+            sleep 1
+            id=1024
+        fi
+
         local x y
         read -r x y <<<"$(window_place)"
         # By the background right of the title.
@@ -140,13 +156,13 @@ EOF
     run_program xcb 101
     # The file's strings are UTF-16, big-endian.
     LC_ALL=C grep -qaP '\x00\x34\x00\x32\x00' "$list" || fail "the list does not hold user 42"
-    LC_ALL=C grep -qaP '\x00\x31\x00\x30\x00\x31\x00' "$list" || fail "the list does not hold user 101"
+    LC_ALL=C grep -qaP '\x00\x31\x00\x30\x00\x32\x00\x34' "$list" || fail "the list does not hold the typed 1024: did the watch put the link back?"
     echo "PASS: sway, native Wayland and XWayland"
     exit 0
 fi
 
 package_of "$build" "$version"
-need_tools dpkg-deb sway waybar foot wl-copy wl-paste swaymsg Xwayland dbus-run-session gdbus jq
+need_tools dpkg-deb sway waybar foot wl-copy wl-paste swaymsg Xwayland dbus-run-session gdbus jq xdotool xclip
 for tool in quorvel-test-pointer tst_waylandclipboard; do
     [ -x "$build/bin/$tool" ] || { echo "$build/bin/$tool is not built"; exit 77; }
 done
