@@ -7,7 +7,8 @@
 # sway refuses root. On native Wayland and on XWayland in turn: the tray icon is registered
 # on the session bus, a link copied by another program that holds the focus reaches the ID
 # field within 2 s, a focus change leaves that program's clipboard alone, a drag by the
-# background moves the window, and the list survives SIGTERM. The clipboard reader's own test
+# background moves the window, and the list survives SIGTERM; on XWayland a typed ID stays
+# while another program's link is still on the clipboard. The clipboard reader's own test
 # runs inside the session too.
 # Usage: tst_sway.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 set -euo pipefail
