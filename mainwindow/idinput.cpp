@@ -6,6 +6,7 @@
 #include "mainwindow/links.h"
 #include "mainwindow/quorvel.h"
 #include "mainwindow/spokentip.h"
+#include "mainwindow/waylandclipboard.h"
 #include "resources/picture.h"
 
 #include <QClipboard>
@@ -71,8 +72,25 @@ void quorvel::onTimer()
     }
 }
 
-QString quorvel::clipboardTextNow() const
+QString quorvel::clipboardTextNow()
 {
+    if (!compositorClipboardTried) {
+        compositorClipboardTried = true;
+        // On Wayland, and on XWayland, which may not pass Wayland copies on to X11 programs.
+        const QString platform = QGuiApplication::platformName();
+        if (platform.startsWith(QLatin1String("wayland")) || platform == QLatin1String("xcb"))
+            compositorClipboard = WaylandClipboard::connectTo();
+        // The newer of the two wins: our own copy on XWayland may reach the compositor late
+        // or never, and the watch must still find the field's own text then.
+        if (compositorClipboard) {
+            connect(compositorClipboard.get(), &WaylandClipboard::textChanged, this,
+                [this] { compositorClipboardNewer = true; });
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+                [this] { compositorClipboardNewer = false; });
+        }
+    }
+    if (compositorClipboard && compositorClipboard->isConnected() && compositorClipboardNewer)
+        return compositorClipboard->text();
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 

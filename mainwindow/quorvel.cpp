@@ -8,6 +8,7 @@
 #include "favourites/listloader.h"
 #include "mainwindow/dragfilter.h"
 #include "mainwindow/placement.h"
+#include "mainwindow/waylandclipboard.h"
 #include "net/httpinfo.h"
 #include "settings/settingsdialog.h"
 

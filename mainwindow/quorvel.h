@@ -27,6 +27,7 @@ class QAction;
 class QMenu;
 class QTreeWidgetItem;
 class SettingsDialog;
+class WaylandClipboard;
 
 // The main window: owns the program's state and builds every other part of it.
 class quorvel final : public QMainWindow {
@@ -145,8 +146,9 @@ public slots:
 
 private:
     // The clipboard as the watch reads it and editing finished writes it: the one place
-    // where the program meets the system's clipboard.
-    QString clipboardTextNow() const;
+    // where the program meets the system's clipboard. The watch reads through the compositor
+    // where it lets us read without the focus, else from QClipboard.
+    QString clipboardTextNow();
     void setClipboardText(const QString &text);
     void openLink(int button);
     void lookUpScreenName(const QString &name);
@@ -196,6 +198,10 @@ private:
     // The clipboard text whose screen name was last looked up: it is not asked about again
     // while it stays on the clipboard.
     QString nameClipboardText;
+    // Made at the watch's first tick rather than during start-up; null where it cannot read.
+    std::unique_ptr<WaylandClipboard> compositorClipboard;
+    bool compositorClipboardTried = false;
+    bool compositorClipboardNewer = true;
     // The in-memory copy of the settings; the window positions live in posX and posY
     // here and in the user info window.
     Preferences prefs;

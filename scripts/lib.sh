@@ -27,9 +27,11 @@ need_packages() {
 build_packages=(cmake make g++ qt6-base-dev qt6-5compat-dev qt6-tools-dev qt6-tools-dev-tools
                 qt6-l10n-tools libgl-dev libfontconfig-dev libcpp-httplib-dev libboost-dev libssl-dev libcurl4-openssl-dev
                 openssl ca-certificates pkgconf qt6-translations-l10n
-                desktop-file-utils appstream)
+                desktop-file-utils appstream libwayland-dev libwayland-bin)
 # Making the Debian package, checking it and running it under Xvfb.
-package_packages=(dpkg-dev file lintian xvfb xauth trayer xdotool xclip systemd curl iproute2)
+package_packages=(dpkg-dev file lintian xvfb xauth trayer xdotool xclip systemd curl iproute2
+                  x11-utils dbus-daemon libglib2.0-bin jq fonts-dejavu-core
+                  sway waybar xwayland foot wl-clipboard grim qt6-wayland)
 build="${BUILD_DIR:-$root/build}"
 
 # configure BUILD_DIR: RelWithDebInfo, tests on; a tree configured before keeps its choices.
