@@ -45,7 +45,7 @@ constexpr std::size_t trimThreshold = 256 * 1024;
 struct Listener {
     std::string label;
     const HttpSupport::Routes *routes = nullptr;
-    HttpEngine::InlineRunner runInline;
+    HttpServer::InlineRunner runInline;
     tcp::acceptor acceptor;
 };
 
@@ -106,8 +106,8 @@ struct HttpUpkeep {
     }
 };
 
-struct HttpEngineState {
-    using Settings = HttpEngine::Settings;
+struct HttpServerState {
+    using Settings = HttpServer::Settings;
     Settings settings;
     std::vector<std::unique_ptr<asio::io_context>> contexts;
     asio::thread_pool workers;
@@ -115,7 +115,7 @@ struct HttpEngineState {
     std::atomic<std::size_t> nextContext { 0 };
     std::unique_ptr<HttpUpkeep> upkeep;
 
-    explicit HttpEngineState(Settings s)
+    explicit HttpServerState(Settings s)
         : settings(s)
         , workers(std::size_t(std::max(1, s.workerThreads)))
     {
@@ -135,11 +135,11 @@ namespace {
 // just waits again when it fires early. Lives as long as an operation of its own is pending.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, const Listener &listener, HttpEngineState &engine)
+    Connection(tcp::socket socket, const Listener &listener, HttpServerState &server)
         : m_socket(std::move(socket))
         , m_timer(m_socket.get_executor())
         , m_listener(listener)
-        , m_engine(engine)
+        , m_server(server)
     {
         boost::system::error_code ignored;
         m_remote = m_socket.remote_endpoint(ignored).address().to_string(ignored);
@@ -153,7 +153,7 @@ public:
 
     void start()
     {
-        m_deadline = Clock::now() + m_engine.settings.headerTimeout;
+        m_deadline = Clock::now() + m_server.settings.headerTimeout;
         watch();
         readHeader();
     }
@@ -187,8 +187,8 @@ private:
     void readHeader()
     {
         m_parser.emplace();
-        m_parser->header_limit(HttpEngine::headerLimit);
-        m_parser->body_limit(HttpEngine::bodyLimit);
+        m_parser->header_limit(HttpServer::headerLimit);
+        m_parser->body_limit(HttpServer::bodyLimit);
         http::async_read_header(m_socket, m_buffer, *m_parser,
             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onHeader(ec); });
     }
@@ -199,7 +199,7 @@ private:
             return refuse(ec);
         if (m_parser->is_done())
             return onRequest();
-        setDeadline(Clock::now() + m_engine.settings.headerTimeout);
+        setDeadline(Clock::now() + m_server.settings.headerTimeout);
         // A client that asks first (curl does for larger bodies) is told to go on.
         if (beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
             m_continue.emplace(http::status::continue_, 11);
@@ -294,7 +294,7 @@ private:
         // The handler has to wait: a worker runs it and hands the answer back to this
         // connection's own thread.
         m_deadline = Clock::now() + handlerTimeout;
-        asio::post(m_engine.workers, [self = shared_from_this(), handler, request, head] {
+        asio::post(m_server.workers, [self = shared_from_this(), handler, request, head] {
             HttpSupport::Response response;
             self->runGuarded(*handler, *request, response, false);
             asio::post(
@@ -349,7 +349,7 @@ private:
                     return self->close();
                 if (!self->m_keepAlive)
                     return self->lingerClose();
-                self->setDeadline(Clock::now() + self->m_engine.settings.headerTimeout);
+                self->setDeadline(Clock::now() + self->m_server.settings.headerTimeout);
                 self->readHeader();
             });
     }
@@ -393,7 +393,7 @@ private:
     std::optional<http::response<http::string_body>> m_response;
     std::optional<http::response<http::empty_body>> m_continue;
     const Listener &m_listener;
-    HttpEngineState &m_engine;
+    HttpServerState &m_server;
     std::string m_remote;
     bool m_keepAlive = true;
     std::size_t m_bodyBytes = 0;
@@ -402,7 +402,7 @@ private:
 
 } // namespace
 
-void HttpEngineState::serve(Listener &listener, tcp::socket socket)
+void HttpServerState::serve(Listener &listener, tcp::socket socket)
 {
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
@@ -411,12 +411,12 @@ void HttpEngineState::serve(Listener &listener, tcp::socket socket)
     asio::post(connection->executor(), [connection] { connection->start(); });
 }
 
-asio::io_context &HttpEngineState::nextIoContext()
+asio::io_context &HttpServerState::nextIoContext()
 {
     return *contexts[nextContext++ % contexts.size()];
 }
 
-void HttpEngineState::accept(Listener &listener)
+void HttpServerState::accept(Listener &listener)
 {
     listener.acceptor.async_accept(
         nextIoContext(), [this, &listener](beast::error_code ec, tcp::socket socket) {
@@ -437,12 +437,12 @@ void HttpEngineState::accept(Listener &listener)
         });
 }
 
-HttpEngine::HttpEngine(Settings settings)
-    : d(std::make_unique<HttpEngineState>(settings))
+HttpServer::HttpServer(Settings settings)
+    : d(std::make_unique<HttpServerState>(settings))
 {
 }
 
-HttpEngine::~HttpEngine()
+HttpServer::~HttpServer()
 {
     for (const auto &context : d->contexts)
         context->stop();
@@ -450,7 +450,7 @@ HttpEngine::~HttpEngine()
     d->workers.join();
 }
 
-int HttpEngine::listen(const std::string &label, std::uint16_t port,
+int HttpServer::listen(const std::string &label, std::uint16_t port,
     const HttpSupport::Routes &routes, InlineRunner runInline)
 {
     Listener &listener = d->listeners.emplace_back(
@@ -474,14 +474,14 @@ int HttpEngine::listen(const std::string &label, std::uint16_t port,
     return listener.acceptor.local_endpoint().port();
 }
 
-void HttpEngine::setUpkeep(
+void HttpServer::setUpkeep(
     std::function<void(bool hangup)> task, std::chrono::milliseconds interval)
 {
     // Set up before serving starts, so that a SIGHUP from then on never ends the process.
     d->upkeep = std::make_unique<HttpUpkeep>(*d->contexts.front(), std::move(task), interval);
 }
 
-int HttpEngine::run()
+int HttpServer::run()
 {
     asio::io_context &first = *d->contexts.front();
     asio::signal_set stopSignals(first, SIGINT, SIGTERM);

@@ -11,16 +11,16 @@
 #include <memory>
 #include <string>
 
-struct HttpEngineState;
+struct HttpServerState;
 
-// The servers' HTTP engine: asynchronous sockets on one event loop per core, so that a slow
+// The servers' HTTP server: asynchronous sockets on one event loop per core, so that a slow
 // or idle client costs a few kilobytes and a timer, never a thread. Each connection has
 // deadlines (the whole header of each request within headerTimeout of the connection's start
 // or of the previous answer, so idle and dribbling clients are dropped alike) and limits
 // (header and body size). Handlers run on the I/O
 // thread; one that has to wait (live mode asking the official API) is run again on a worker,
 // so a wait never holds up other clients.
-class HttpEngine final {
+class HttpServer final {
 public:
     struct Settings {
         int ioThreads = 2;
@@ -33,13 +33,13 @@ public:
     using InlineRunner = std::function<bool(
         const HttpSupport::Handler &, const HttpSupport::Request &, HttpSupport::Response &)>;
 
-    explicit HttpEngine(Settings settings);
-    ~HttpEngine();
-    HttpEngine(const HttpEngine &) = delete;
-    HttpEngine &operator=(const HttpEngine &) = delete;
+    explicit HttpServer(Settings settings);
+    ~HttpServer();
+    HttpServer(const HttpServer &) = delete;
+    HttpServer &operator=(const HttpServer &) = delete;
 
     // Listens on 127.0.0.1 at the port, or at any free port for 0; label names the server in
-    // the log. The routes must outlive the engine. Returns the port, or -1 when it cannot.
+    // the log. The routes must outlive the server. Returns the port, or -1 when it cannot.
     int listen(const std::string &label, std::uint16_t port, const HttpSupport::Routes &routes,
         InlineRunner runInline = {});
     // While serving, runs task(true) on SIGHUP and task(false) every interval, on one I/O
@@ -52,5 +52,5 @@ public:
     static constexpr std::size_t bodyLimit = 64 * 1024;
 
 private:
-    std::unique_ptr<HttpEngineState> d;
+    std::unique_ptr<HttpServerState> d;
 };

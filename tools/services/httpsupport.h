@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-// The request and reply the two servers' handlers see, and helpers they share. The engine
+// The request and reply the two servers' handlers see, and helpers they share. The server
 // (httpserver.h) fills a Request from the wire and sends the Response back.
 namespace HttpSupport {
 inline constexpr char textCp1251[] = "text/plain; charset=windows-1251";

@@ -179,16 +179,16 @@ bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::R
 int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
 {
     // One event loop per core.
-    HttpEngine engine({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
+    HttpServer server({ .ioThreads = int(std::max(1U, std::thread::hardware_concurrency())),
         .workerThreads = options.threads,
         .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs) });
     HttpSupport::Routes info;
     HttpSupport::Routes social;
-    const HttpEngine::InlineRunner runInline
-        = live ? runWithoutWaiting : HttpEngine::InlineRunner();
-    const int infoPort = engine.listen("info", options.infoPort, info, runInline);
+    const HttpServer::InlineRunner runInline
+        = live ? runWithoutWaiting : HttpServer::InlineRunner();
+    const int infoPort = server.listen("info", options.infoPort, info, runInline);
     const int socialPort
-        = infoPort < 0 ? -1 : engine.listen("social", options.socialPort, social, runInline);
+        = infoPort < 0 ? -1 : server.listen("social", options.socialPort, social, runInline);
     if (infoPort < 0 || socialPort < 0) {
         std::fprintf(stderr, "quorvel-services: cannot listen on %s port %d\n", loopback,
             infoPort < 0 ? options.infoPort : options.socialPort);
@@ -205,12 +205,12 @@ int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
     else
         InfoServer::install(info, state);
     SocialServer::install(social, state);
-    engine.setUpkeep(Reloader(options, data, live), std::chrono::seconds(1));
+    server.setUpkeep(Reloader(options, data, live), std::chrono::seconds(1));
 
     std::printf("quorvel-services listening: info http://%s:%d/ social http://%s:%d/\n", loopback,
         infoPort, loopback, socialPort);
     std::fflush(stdout);
-    const int signal = engine.run();
+    const int signal = server.run();
     // Ended as before by the signal's own default action, but only once every log line is out;
     // handlers still waiting on the API are not waited for.
     std::fflush(stdout);
