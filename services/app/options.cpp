@@ -4,6 +4,9 @@
 #include "services/app/options.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -74,17 +77,29 @@ QString ServiceOptions::localeLanguage()
     return QStringLiteral("en");
 }
 
+QString ServiceOptions::defaultDataFolder()
+{
+    const QString installed = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+            .filePath(QLatin1String(QUORVEL_SERVICES_DATA_FROM_PROGRAM)));
+    if (QFileInfo::exists(installed + QStringLiteral("/users.txt")))
+        return installed;
+    return QStringLiteral(QUORVEL_SERVICES_DATA_DIR);
+}
+
 std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments, int *exitCode)
 {
     ServiceOptions options;
-    options.dataFolder = QStringLiteral(QUORVEL_SERVICES_DATA_DIR);
+    options.dataFolder = defaultDataFolder();
     int infoPort = options.infoPort;
     int socialPort = options.socialPort;
     int headerTimeout = options.headerTimeoutMs / 1000;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Quorvel's info server and social network on 127.0.0.1, for demos and tests.\n"
+        "Quorvel's info server and social network on 127.0.0.1.\n"
+        "Without --live it serves the demo: made-up users whose states change on a clock, and\n"
+        "their pages. With --live it is a gateway to the network's API for your own\n"
+        "favourites: names, online states and photos of real users, asked with your token.\n"
         "A port of 0 takes any free port; the first line printed names the ports."));
     parser.addHelpOption();
     const QCommandLineOption data(QStringLiteral("data"),
@@ -156,8 +171,13 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
         QStringLiteral("Add a login for live mode to the accounts of the folder given with "
                        "--data, with the password read from standard input, and exit."),
         QStringLiteral("email"));
+    const QCommandLineOption initData(QStringLiteral("init-data"),
+        QStringLiteral("Make a data folder for --live: the help pages and link table of the demo "
+                       "data, and an empty logins file only its owner may read. Files already "
+                       "there are kept. Then exit."),
+        QStringLiteral("folder"));
     parser.addOption(data);
-    parser.addOptions({ live, tokenFile, apiBase, lang, caFile, addLogin });
+    parser.addOptions({ live, tokenFile, apiBase, lang, caFile, addLogin, initData });
     for (IntOption &entry : ints) {
         entry.option.setDescription(
             entry.option.description() + QStringLiteral(" Default %1.").arg(*entry.target));
@@ -182,6 +202,8 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     // The default folder holds the demo's own files; a login is added only where asked.
     if (error.isEmpty() && parser.isSet(addLogin) && !parser.isSet(data))
         error = QStringLiteral("--add-login needs --data");
+    if (error.isEmpty() && parser.isSet(initData) && (parser.isSet(addLogin) || parser.isSet(live)))
+        error = QStringLiteral("--init-data goes alone");
     if (!error.isEmpty()) {
         std::fprintf(
             stderr, "quorvel-services: %s\n%s", qPrintable(error), qPrintable(parser.helpText()));
@@ -200,6 +222,7 @@ std::optional<ServiceOptions> ServiceOptions::parse(const QStringList &arguments
     options.caFile = parser.value(caFile);
     options.lang = parser.isSet(lang) ? parser.value(lang) : localeLanguage();
     options.addLogin = parser.value(addLogin);
+    options.initData = parser.value(initData);
     options.infoPort = quint16(infoPort);
     options.socialPort = quint16(socialPort);
     options.headerTimeoutMs = headerTimeout * 1000;

@@ -32,6 +32,8 @@ struct ServiceOptions {
     int nameLifetimeSeconds = 3600;
     // --add-login: the e-mail to add to the data folder's logins, instead of serving.
     QString addLogin;
+    // --init-data: the gateway data folder to make.
+    QString initData;
 
     // Parses the command line; on a mistake or --help prints what to print and gives
     // the exit code instead.
@@ -42,4 +44,7 @@ struct ServiceOptions {
     // The language of the locale that LC_ALL, LC_MESSAGES or LANG names, the first of them
     // set, when the API has it; "en" otherwise.
     static QString localeLanguage();
+    // The demo data: an installed program's (share/quorvel/services beside its bin folder), else
+    // the source tree's, for a program run from its build tree.
+    static QString defaultDataFolder();
 };

@@ -37,12 +37,13 @@ template<typename Reader> auto readDataFile(const QString &path, Reader read, QS
 
 } // namespace
 
-std::optional<ServiceData> ServiceData::load(const QString &folder, QString *error)
+std::optional<ServiceData> ServiceData::load(const QString &folder, QString *error, Use use)
 {
     ServiceData data;
     data.m_folder = folder;
-    if (data.loadUsers(folder, error) && data.loadAccounts(folder, error)
-        && data.loadPictures(folder, error) && data.loadHelp(folder, error))
+    const bool demo = use == Use::Demo;
+    if ((!demo || data.loadUsers(folder, error)) && data.loadAccounts(folder, error)
+        && (!demo || data.loadPictures(folder, error)) && data.loadHelp(folder, error))
         return data;
     return std::nullopt;
 }

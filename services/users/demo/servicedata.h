@@ -22,7 +22,10 @@ class ServiceData final {
 public:
     static inline const QString noPhotoFile = QStringLiteral("nophoto.png");
 
-    static std::optional<ServiceData> load(const QString &folder, QString *error);
+    // The gateway answers no demo user: its folder needs no users.txt and no avatars.
+    enum class Use { Demo, Gateway };
+    static std::optional<ServiceData> load(
+        const QString &folder, QString *error, Use use = Use::Demo);
 
     const QList<ServiceUser> &users() const { return m_users; }
     const ServiceUser *findUser(const QString &id) const;
