@@ -38,8 +38,8 @@ int InitData::run(const QString &folder, const QString &demoFolder)
     if (!logins.exists()) {
         // Made empty and closed to others before anything is written to it.
         if (!logins.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return failed(QStringLiteral("cannot make %1: %2")
-                              .arg(logins.fileName(), logins.errorString()));
+            return failed(
+                QStringLiteral("cannot make %1: %2").arg(logins.fileName(), logins.errorString()));
         logins.close();
         if (!logins.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
             return failed(QStringLiteral("cannot make %1 private: %2")

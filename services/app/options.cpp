@@ -79,8 +79,9 @@ QString ServiceOptions::localeLanguage()
 
 QString ServiceOptions::defaultDataFolder()
 {
-    const QString installed = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
-            .filePath(QLatin1String(QUORVEL_SERVICES_DATA_FROM_PROGRAM)));
+    const QString installed
+        = QDir::cleanPath(QDir(QCoreApplication::applicationDirPath())
+                              .filePath(QLatin1String(QUORVEL_SERVICES_DATA_FROM_PROGRAM)));
     if (QFileInfo::exists(installed + QStringLiteral("/users.txt")))
         return installed;
     return QStringLiteral(QUORVEL_SERVICES_DATA_DIR);

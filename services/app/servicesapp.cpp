@@ -5,16 +5,16 @@
 
 #include "services/accounts/addlogin.h"
 #include "services/app/initdata.h"
-#include "services/users/live/apiclient.h"
+#include "services/app/options.h"
+#include "services/app/servicestate.h"
 #include "services/http/httpserver.h"
 #include "services/http/httpsupport.h"
 #include "services/sites/infoserver.h"
 #include "services/sites/linktable.h"
 #include "services/sites/liveinfoserver.h"
-#include "services/users/live/liveusers.h"
-#include "services/app/options.h"
-#include "services/app/servicestate.h"
 #include "services/sites/socialserver.h"
+#include "services/users/live/apiclient.h"
+#include "services/users/live/liveusers.h"
 #include "services/users/live/tokenfile.h"
 
 #include <QBuffer>
@@ -252,8 +252,8 @@ int ServicesApp::run(int argc, char *argv[])
         ApiClient::initialise();
         live.emplace(*options, std::move(*token), std::move(*links));
     }
-    std::optional<ServiceData> data = ServiceData::load(options->dataFolder, &error,
-        live ? ServiceData::Use::Gateway : ServiceData::Use::Demo);
+    std::optional<ServiceData> data = ServiceData::load(
+        options->dataFolder, &error, live ? ServiceData::Use::Gateway : ServiceData::Use::Demo);
     if (!data) {
         std::fprintf(stderr, "quorvel-services: %s\n", qPrintable(error));
         return 1;

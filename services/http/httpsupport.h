@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "net/infowire.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,7 +17,7 @@
 // The request and reply the two servers' handlers see, and helpers they share. The server
 // (httpserver.h) fills a Request from the wire and sends the Response back.
 namespace HttpSupport {
-inline constexpr char textCp1251[] = "text/plain; charset=windows-1251";
+inline constexpr const char *textCp1251 = InfoWire::contentType;
 inline constexpr char htmlCp1251[] = "text/html; charset=windows-1251";
 inline constexpr char htmlUtf8[] = "text/html; charset=utf-8";
 

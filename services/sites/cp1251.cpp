@@ -3,6 +3,8 @@
 
 #include "services/sites/cp1251.h"
 
+#include "net/infowire.h"
+
 #include <QHash>
 #include <QTextCodec>
 
@@ -11,7 +13,7 @@ namespace {
 QHash<char16_t, char> buildTable()
 {
     QHash<char16_t, char> table;
-    QTextCodec *codec = QTextCodec::codecForName("CP1251");
+    QTextCodec *codec = QTextCodec::codecForName(InfoWire::codecName);
     Q_ASSERT(codec);
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         const char raw = char(byte);

@@ -9,7 +9,7 @@
 
 QString InfoReplies::statusWord(bool online)
 {
-    return online ? QStringLiteral("online") : QStringLiteral("offline");
+    return QLatin1String(online ? InfoWire::online : InfoWire::offline);
 }
 
 QByteArray InfoReplies::userInfo(const ServiceUser &user, bool online, const QString &avatarAddress)
@@ -24,13 +24,18 @@ QByteArray InfoReplies::userInfo(const QString &name, bool online, const QString
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char(' ');
     }
-    const QStringList lines { QLatin1String(marker), oneLine, statusWord(online), avatarAddress };
-    return Cp1251::encode(lines.join(QLatin1Char('\n')));
+    QStringList lines(InfoWire::avatarLine + 1);
+    lines[0] = QLatin1String(marker);
+    lines[InfoWire::nameLine] = oneLine;
+    lines[InfoWire::statusLine] = statusWord(online);
+    lines[InfoWire::avatarLine] = avatarAddress;
+    return Cp1251::encode(lines.join(QLatin1Char(InfoWire::lineBreak)));
 }
 
 QByteArray InfoReplies::noSuchUser(const QString &id)
 {
-    return Cp1251::encode(QStringLiteral("VK: Error\nNo user with the ID %1").arg(id));
+    return Cp1251::encode(
+        QStringLiteral("%1\nNo user with the ID %2").arg(QLatin1String(InfoWire::errorMarker), id));
 }
 
 QByteArray InfoReplies::resolvedName(const ServiceUser &user)
@@ -40,18 +45,19 @@ QByteArray InfoReplies::resolvedName(const ServiceUser &user)
 
 QByteArray InfoReplies::resolvedName(const QString &id)
 {
-    return QByteArray(marker) + '\n' + id.toLatin1();
+    return QByteArray(marker) + InfoWire::lineBreak + id.toLatin1();
 }
 
 QByteArray InfoReplies::noSuchName(const QString &name)
 {
-    return Cp1251::encode(QStringLiteral("VK: Error\nNo user with the screen name %1").arg(name));
+    return Cp1251::encode(QStringLiteral("%1\nNo user with the screen name %2")
+                              .arg(QLatin1String(InfoWire::errorMarker), name));
 }
 
 QByteArray InfoReplies::multiStatus(const QList<std::pair<QString, QString>> &idsAndWords)
 {
     QStringList lines { QLatin1String(marker) };
     for (const auto &[id, word] : idsAndWords)
-        lines.append(id + QLatin1Char('=') + word);
-    return Cp1251::encode(lines.join(QLatin1Char('\n')));
+        lines.append(id + QLatin1Char(InfoWire::idSeparator) + word);
+    return Cp1251::encode(lines.join(QLatin1Char(InfoWire::lineBreak)));
 }

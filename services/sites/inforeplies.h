@@ -3,14 +3,15 @@
 
 #pragma once
 
+#include "net/infowire.h"
 #include "services/users/demo/datafiles.h"
 
 #include <QByteArray>
 #include <QList>
 
-// Bodies of the info server's text replies, in Windows-1251, lines joined by a line feed.
+// Bodies of the info server's text replies, in the form net/infowire.h describes.
 namespace InfoReplies {
-inline constexpr char marker[] = "VK: Success";
+inline constexpr const char *marker = InfoWire::marker;
 
 QString statusWord(bool online);
 // Marker, display name, status word, avatar address (empty when the user has none).

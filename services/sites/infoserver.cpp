@@ -3,9 +3,9 @@
 
 #include "services/sites/infoserver.h"
 
+#include "services/app/servicestate.h"
 #include "services/http/httpsupport.h"
 #include "services/sites/inforeplies.h"
-#include "services/app/servicestate.h"
 
 #include <QStringList>
 
@@ -87,7 +87,8 @@ void multiStatus(
             return badRequest(res, "idlist must hold user IDs separated by commas");
         const ServiceUser *user = state.data.findUser(id);
         states.append({ id,
-            user ? InfoReplies::statusWord(state.isOnline(*user)) : QStringLiteral("unknown") });
+            user ? InfoReplies::statusWord(state.isOnline(*user))
+                 : QLatin1String(InfoWire::unknown) });
     }
     HttpSupport::reply(res, 200, InfoReplies::multiStatus(states), HttpSupport::textCp1251);
 }

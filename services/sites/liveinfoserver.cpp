@@ -5,8 +5,8 @@
 
 #include "services/http/httpsupport.h"
 #include "services/sites/inforeplies.h"
-#include "services/users/live/liveusers.h"
 #include "services/users/demo/servicedata.h"
+#include "services/users/live/liveusers.h"
 
 #include <QStringList>
 #include <QUrlQuery>
@@ -108,7 +108,7 @@ void multiStatus(LiveUsers &users, const QString &idList, HttpSupport::Response 
             return unavailable(res);
         states.append({ ids[i],
             answer.kind == Answer::Kind::Found ? InfoReplies::statusWord(answer.online)
-                                               : QStringLiteral("unknown") });
+                                               : QLatin1String(InfoWire::unknown) });
     }
     textReply(res, 200, InfoReplies::multiStatus(states));
 }
