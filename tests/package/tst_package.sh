@@ -59,7 +59,7 @@ grep -q a@example.org "$gateway/accounts.txt" && grep -q edited "$gateway/links.
     || fail "the preparing step wrote over the user's files"
 # Its defaults are the installed ones, never the build machine's.
 "$root/usr/bin/quorvel-services" --help >"$work/help.txt" || fail "--help failed"
-grep -q "$root/usr/share/quorvel/services" "$work/help.txt" \
+tr -d " \n" <"$work/help.txt" | grep -qF "$root/usr/share/quorvel/services" \
     || fail "the default data folder is not the installed one: $(grep -A1 -- --data "$work/help.txt")"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
 desktop-file-validate "$root/usr/share/applications/org.nadrix.Quorvel.desktop" || fail "menu entry"
