@@ -8,7 +8,7 @@ if(NOT UNIX OR APPLE)
 endif()
 
 install(TARGETS quorvel-services RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/tools/services/data/
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/services/data/
     DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvel/services)
 
 # Manual pages go compressed, as Debian's policy has them.

@@ -6,6 +6,7 @@
 #include "favourites/onlinecheck.h"
 #include "mainwindow/quorvel.h"
 #include "net/httpinfo.h"
+#include "net/infowire.h"
 
 #include "buildconfig.h"
 
@@ -106,7 +107,7 @@ void quorvel::onMultiStatusUpdate(const QStringList &idlist)
     if (++replySerial == 0)
         ++replySerial;
     for (const QString &line : idlist) {
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        const qsizetype equals = line.indexOf(QLatin1Char(InfoWire::idSeparator));
         if (equals <= 0)
             continue;
         const QString id = QString::fromRawData(line.constData(), equals);
@@ -115,13 +116,13 @@ void quorvel::onMultiStatusUpdate(const QStringList &idlist)
         if (known != favStatus.cend() && known->reply == replySerial)
             continue;
         QStringView word = QStringView(line).mid(equals + 1);
-        if (const qsizetype end = word.indexOf(QLatin1Char('=')); end >= 0)
+        if (const qsizetype end = word.indexOf(QLatin1Char(InfoWire::idSeparator)); end >= 0)
             word = word.left(end);
         word = word.trimmed();
         int code = 0;
-        if (word.compare(QLatin1String("online"), Qt::CaseInsensitive) == 0)
+        if (word.compare(QLatin1String(InfoWire::online), Qt::CaseInsensitive) == 0)
             code = 1;
-        else if (word.compare(QLatin1String("offline"), Qt::CaseInsensitive) == 0)
+        else if (word.compare(QLatin1String(InfoWire::offline), Qt::CaseInsensitive) == 0)
             code = 2;
         setFavState(id, code, now, replySerial);
     }

@@ -4,6 +4,7 @@
 #include "net/replyparser.h"
 
 #include "net/displayname.h"
+#include "net/infowire.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -13,12 +14,12 @@
 
 namespace {
 
-const QLatin1String successMarker("VK: Success");
+const QLatin1String successMarker(InfoWire::marker);
 const QLatin1String httpPrefix("http://");
 
 bool saysOnline(const QString &word)
 {
-    return word.simplified().toLower() == QLatin1String("online");
+    return word.simplified().toLower() == QLatin1String(InfoWire::online);
 }
 
 QString avatarAddress(const QString &text)
@@ -107,7 +108,7 @@ QString ReplyParser::replyText(const QByteArray &body)
 {
     const qsizetype zero = body.indexOf('\0');
     const QByteArray text = zero < 0 ? body : body.left(zero);
-    static QTextCodec *const codec = QTextCodec::codecForName("CP1251");
+    static QTextCodec *const codec = QTextCodec::codecForName(InfoWire::codecName);
     return codec->toUnicode(text);
 }
 
@@ -117,13 +118,13 @@ NameReply ReplyParser::parseInfoServerReply(const QString &text)
     if (!text.startsWith(successMarker))
         return reply;
     reply.recognised = true;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.size() > 1)
-        reply.name = simplifiedName(lines[1]);
-    if (lines.size() > 2)
-        reply.online = saysOnline(lines[2]);
-    if (lines.size() > 3)
-        reply.avatarUrl = avatarAddress(lines[3]);
+    const QStringList lines = text.split(QLatin1Char(InfoWire::lineBreak));
+    if (lines.size() > InfoWire::nameLine)
+        reply.name = simplifiedName(lines[InfoWire::nameLine]);
+    if (lines.size() > InfoWire::statusLine)
+        reply.online = saysOnline(lines[InfoWire::statusLine]);
+    if (lines.size() > InfoWire::avatarLine)
+        reply.avatarUrl = avatarAddress(lines[InfoWire::avatarLine]);
     return reply;
 }
 
@@ -154,7 +155,7 @@ QStringList ReplyParser::parseMultiStatusReply(const QString &text)
 {
     if (!text.startsWith(successMarker))
         return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char(InfoWire::lineBreak));
     lines.removeFirst();
     return lines;
 }
@@ -163,7 +164,9 @@ std::optional<QString> ReplyParser::parseResolveReply(const QString &text)
 {
     if (!text.startsWith(successMarker))
         return std::nullopt;
-    const QString id = text.section(QLatin1Char('\n'), 1, 1).trimmed();
+    const QString id = text.section(QLatin1Char(InfoWire::lineBreak), InfoWire::resolvedIdLine,
+                               InfoWire::resolvedIdLine)
+                           .trimmed();
     const bool digits = !id.isEmpty() && std::all_of(id.cbegin(), id.cend(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });

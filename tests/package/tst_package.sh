@@ -44,20 +44,30 @@ done
 grep -qx 'ExecStart=/usr/bin/quorvel-services --live --token-file %h/.config/quorvel/api-token --data %h/.local/share/quorvel/gateway' "$unit" \
     || fail "the unit does not start the live gateway: $(grep ExecStart= "$unit")"
 # The unit's first step as systemd runs it for a user: the gateway's folder, without plain-text logins.
-prepare="$(sed -n 's/^ExecStartPre=//p' "$unit" | sed "s#%h#$work/unithome#g; s#/usr/share/quorvel#$root/usr/share/quorvel#g")"
+prepare="$(sed -n 's/^ExecStartPre=//p' "$unit" | sed "s#%h#$work/unithome#g; s#/usr/bin/quorvel-services#$root/usr/bin/quorvel-services#g")"
 mkdir -p "$work/unithome"
 eval "$prepare" || fail "the unit's preparing step failed: $prepare"
 gateway="$work/unithome/.local/share/quorvel/gateway"
 [ -f "$gateway/links.txt" ] && [ -f "$gateway/help/index.html" ] || fail "the gateway folder lacks its data"
 [ ! -s "$gateway/accounts.txt" ] && [ "$(stat -c %a "$gateway/accounts.txt")" = 600 ] \
     || fail "the gateway folder's logins are not empty and private"
+# Run again before every start: what is there stays.
+echo "a@example.org pbkdf2-sha256\$100000\$c2FsdA==\$aGFzaA==" >"$gateway/accounts.txt"
+echo "# edited" >>"$gateway/links.txt"
+eval "$prepare" || fail "the preparing step failed on a folder made before"
+grep -q a@example.org "$gateway/accounts.txt" && grep -q edited "$gateway/links.txt" \
+    || fail "the preparing step wrote over the user's files"
+# Its defaults are the installed ones, never the build machine's.
+"$root/usr/bin/quorvel-services" --help >"$work/help.txt" || fail "--help failed"
+tr -d " \n" <"$work/help.txt" | grep -qF "$root/usr/share/quorvel/services" \
+    || fail "the default data folder is not the installed one: $(grep -A1 -- --data "$work/help.txt")"
 grep -qx 'Restart=on-failure' "$unit" || fail "the unit does not restart on failure"
 desktop-file-validate "$root/usr/share/applications/org.nadrix.Quorvel.desktop" || fail "menu entry"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.nadrix.Quorvel.metainfo.xml" \
     || fail "AppStream metainfo"
 
 "$root/usr/bin/quorvel-services" --info-port "$info_port" --social-port "$social_port" \
-    --status-step 0 --data "$root/usr/share/quorvel/services" >"$work/services.log" 2>&1 &
+    --status-step 0 >"$work/services.log" 2>&1 &
 services=$!
 await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
 grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"

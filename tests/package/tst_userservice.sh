@@ -21,6 +21,9 @@ need_tools dpkg-deb unshare systemctl curl ip
 [ "$(id -u)" = 0 ] || { echo "private namespaces for the user manager need root"; exit 77; }
 
 if [ -z "${QUORVEL_IN_NAMESPACE:-}" ]; then
+    # Some containers refuse new namespaces even to root: nothing can be tested there.
+    unshare --mount --net --propagation private true 2>/dev/null \
+        || { echo "no private namespaces here"; exit 77; }
     QUORVEL_IN_NAMESPACE=1 exec unshare --mount --net --propagation private bash "$0" "$@"
 fi
 
@@ -38,10 +41,17 @@ fail() {
     exit 1
 }
 
-ip link set lo up
+# Where the machine itself stops a user manager (a container, a chroot), the unit is not what
+# fails: skip, with the reason.
+cannot_run() {
+    echo "no systemd user manager can run here: $*"
+    tail -n 5 "$work/manager.log" 2>/dev/null || true
+    exit 77
+}
+ip link set lo up || cannot_run "no loopback in the namespace"
 # A user manager starts only where the system was booted with systemd; this one was not.
 mkdir -p /run/systemd
-mount -t tmpfs tmpfs /run/systemd
+mount -t tmpfs tmpfs /run/systemd || cannot_run "cannot mount /run/systemd"
 mkdir /run/systemd/system
 
 # The package unpacked, as dpkg would install it.
@@ -61,7 +71,7 @@ grep -q "$root" "$HOME/.config/systemd/user/quorvel-services.service" || fail "t
 manager_pid=$!
 await '[ "$(systemctl --user is-system-running 2>/dev/null)" = running ]' 20 \
     || await 'systemctl --user is-system-running >/dev/null 2>&1 || [ $? = 1 ]' 5 \
-    || fail "the user manager did not start"
+    || cannot_run "the manager did not come up ($(systemctl --user is-system-running 2>&1 | head -n 1))"
 
 token="$HOME/.config/quorvel/api-token"
 (umask 077 && echo "quorvel-test-token-0123456789abcdef" >"$token")

@@ -1,7 +1,7 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "datafiles.h"
+#include "services/users/demo/datafiles.h"
 #include "httpprobe.h"
 #include "testsupport/servicesprocess.h"
 

@@ -1,12 +1,12 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "cp1251.h"
-#include "datafiles.h"
-#include "linktable.h"
-#include "loginthrottle.h"
-#include "passwordhash.h"
-#include "sessionstore.h"
+#include "services/sites/cp1251.h"
+#include "services/users/demo/datafiles.h"
+#include "services/sites/linktable.h"
+#include "services/accounts/loginthrottle.h"
+#include "services/accounts/passwordhash.h"
+#include "services/accounts/sessionstore.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -4,8 +4,8 @@
 // Draws a simple portrait for every user of a data folder's users.txt into its avatars/
 // folder, and the "no photo" picture. The drawing depends only on the user ID, so running
 // it again gives the same pictures.
-#include "datafiles.h"
-#include "servicedata.h"
+#include "services/users/demo/datafiles.h"
+#include "services/users/demo/servicedata.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -4,10 +4,10 @@
 // Prepares a first demo run: preferences that read the local social network with the demo
 // login and check the favourites' states every minute, and a working favourites list of a
 // few demo users. Leaves files that already exist alone, so later runs keep their changes.
-#include "datafiles.h"
+#include "services/users/demo/datafiles.h"
 #include "favourites/favouritesfile.h"
 #include "mainwindow/preferences.h"
-#include "servicedata.h"
+#include "services/users/demo/servicedata.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,0 +1,91 @@
+// Copyright (C) 2026 nadrix
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "net/infowire.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The request and reply the two servers' handlers see, and helpers they share. The server
+// (httpserver.h) fills a Request from the wire and sends the Response back.
+namespace HttpSupport {
+inline constexpr const char *textCp1251 = InfoWire::contentType;
+inline constexpr char htmlCp1251[] = "text/html; charset=windows-1251";
+inline constexpr char htmlUtf8[] = "text/html; charset=utf-8";
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+struct Request {
+    std::string method;
+    std::string target; // as sent, query included
+    std::string path; // percent-decoded, without the query
+    Fields params; // query keys and values, decoded, in order
+    Fields headers; // in order; a name may come more than once (several "Cookie" fields)
+    std::string body;
+    std::string remoteAddress;
+    // The groups of the route's pattern that matched the path; [0] is the whole path.
+    std::vector<std::string> matches;
+
+    bool hasParam(const char *key) const;
+    // The first value of a query key, or an empty string.
+    std::string paramValue(const char *key) const;
+};
+
+struct Response {
+    int status = 0; // 0: no handler answered
+    Fields headers;
+    std::string body;
+    std::string contentType;
+
+    void addHeader(std::string name, std::string value)
+    {
+        headers.emplace_back(std::move(name), std::move(value));
+    }
+};
+
+using Handler = std::function<void(const Request &, Response &)>;
+
+// Handlers by method and path; a path pattern is an ECMAScript expression that must match
+// the whole path, and its groups land in Request::matches.
+class Routes {
+public:
+    void get(const std::string &pattern, Handler handler);
+    void post(const std::string &pattern, Handler handler);
+    // The handler for the method and path, with the matches filled in; null for none.
+    const Handler *find(const std::string &method, Request &request) const;
+
+private:
+    struct Route {
+        std::string method;
+        std::string literal; // set for a pattern without special characters
+        std::regex pattern;
+        Handler handler;
+    };
+    void add(std::string method, const std::string &pattern, Handler handler);
+    std::vector<Route> m_routes;
+};
+
+// The log line of one answered request: time, server label, address, method, target with
+// passwords blanked out, status and body size. Fields not known are "-".
+void logRequest(const std::string &label, const Request &req, int status, std::size_t bodySize);
+
+// Splits a query into decoded keys and values; "+" is a space.
+Fields parseQuery(const std::string &query);
+std::string decodePercent(const std::string &text, bool plusIsSpace);
+
+void reply(Response &res, int status, const QByteArray &body, const char *contentType);
+void redirect(Response &res, const QString &location);
+
+// The first value of a query key, decoded as UTF-8; a null string when the key is absent.
+QString param(const Request &req, const char *key);
+bool isUserId(const QString &text);
+QString cookie(const Request &req, const QString &name);
+} // namespace HttpSupport
