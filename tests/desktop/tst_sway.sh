@@ -140,6 +140,9 @@ EOF
             move $((x + 205)) $((y + 82)) release
         await '[ "$(window_place)" = "$((x + 80)) $((y + 60))" ]' 5 \
             || fail "$platform: a drag from $x $y did not move the window by 80, 60: $(window_place)"
+        # The drag gave the window the focus, and with it XWayland hands the compositor's
+        # older link to X11 again: a few of the watch's ticks before the typed ID is added.
+        if [ "$platform" = xcb ]; then sleep 1; fi
 
         read -r x y <<<"$(window_place)"
         pointer move $((x + 247)) $((y + 56)) press release
