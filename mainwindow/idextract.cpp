@@ -58,3 +58,11 @@ IdReading idFromClipboard(const QString &clipboardText, const QString &fieldText
         reading.id.clear();
     return reading;
 }
+
+void ClipboardChoice::platformChanged(const QString &text, const QString &compositorText)
+{
+    if (!text.isEmpty() && text == compositorText)
+        return;
+    compositorNewer = false;
+    platformText = text;
+}

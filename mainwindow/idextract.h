@@ -25,3 +25,24 @@ IdReading readIdText(const QString &text, const QString &socialHost);
 // ID again.
 IdReading idFromClipboard(const QString &clipboardText, const QString &fieldText,
     const QString &currentId, const QString &socialHost);
+
+// Which clipboard the watch reads where the compositor's clipboard is seen as well as Qt's:
+// the newer copy wins. On XWayland an X11 program's copy, the program's own among them, may
+// reach the compositor late or never, and X11 programs are handed the compositor's contents
+// again whenever an X11 window takes the focus: contents the compositor already gave are no
+// newer copy.
+class ClipboardChoice {
+public:
+    // The compositor's clipboard has new contents.
+    void compositorChanged() { compositorNewer = true; }
+    // Qt's clipboard has new contents, with the compositor's text as it is now.
+    void platformChanged(const QString &platformText, const QString &compositorText);
+    QString text(const QString &compositorText) const
+    {
+        return compositorNewer ? compositorText : platformText;
+    }
+
+private:
+    bool compositorNewer = true;
+    QString platformText;
+};

@@ -84,13 +84,16 @@ QString quorvel::clipboardTextNow()
         // or never, and the watch must still find the field's own text then.
         if (compositorClipboard) {
             connect(compositorClipboard.get(), &WaylandClipboard::textChanged, this,
-                [this] { compositorClipboardNewer = true; });
-            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-                [this] { compositorClipboardNewer = false; });
+                [this] { clipboardChoice.compositorChanged(); });
+            connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
+                clipboardChoice.platformChanged(
+                    QGuiApplication::clipboard()->text(QClipboard::Clipboard),
+                    compositorClipboard->text());
+            });
         }
     }
-    if (compositorClipboard && compositorClipboard->isConnected() && compositorClipboardNewer)
-        return compositorClipboard->text();
+    if (compositorClipboard && compositorClipboard->isConnected())
+        return clipboardChoice.text(compositorClipboard->text());
     return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
 }
 

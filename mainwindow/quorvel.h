@@ -4,6 +4,7 @@
 #pragma once
 
 #include "favourites/favouritesfile.h"
+#include "mainwindow/idextract.h"
 #include "mainwindow/preferences.h"
 #include "mainwindow/quorvelform.h"
 #include "net/avatar.h"
@@ -201,7 +202,7 @@ private:
     // Made at the watch's first tick rather than during start-up; null where it cannot read.
     std::unique_ptr<WaylandClipboard> compositorClipboard;
     bool compositorClipboardTried = false;
-    bool compositorClipboardNewer = true;
+    ClipboardChoice clipboardChoice;
     // The in-memory copy of the settings; the window positions live in posX and posY
     // here and in the user info window.
     Preferences prefs;

@@ -140,6 +140,13 @@ EOF
             move $((x + 205)) $((y + 82)) release
         await '[ "$(window_place)" = "$((x + 80)) $((y + 60))" ]' 5 \
             || fail "$platform: a drag from $x $y did not move the window by 80, 60: $(window_place)"
+        if [ "$platform" = xcb ]; then
+            # The drag gave the window the focus, and with it XWayland handed X11 the
+            # compositor's older link again. The field keeps the focus, and the watch rests,
+            # till the focus moves on within the window: a few ticks then.
+            DISPLAY="$x_display" xdotool key Tab
+            sleep 1
+        fi
 
         read -r x y <<<"$(window_place)"
         pointer move $((x + 247)) $((y + 56)) press release

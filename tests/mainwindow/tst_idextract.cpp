@@ -22,6 +22,8 @@ private slots:
     void profileLinks();
     void clipboard_data();
     void clipboard();
+    void clipboardChoice_data();
+    void clipboardChoice();
     void linkAddresses_data();
     void linkAddresses();
     void serviceHost_data();
@@ -224,6 +226,50 @@ void TestIdExtract::clipboard()
     const IdReading reading = idFromClipboard(clip, field, current, socialHost);
     QCOMPARE(reading.id, id);
     QCOMPARE(reading.screenName, name);
+}
+
+void TestIdExtract::clipboardChoice_data()
+{
+    // Each event is "c:TEXT", the compositor's new contents (empty while being read), or
+    // "q:TEXT", Qt's.
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("text");
+
+    const QString link = QStringLiteral("http://127.0.0.1:8381/id101");
+    QTest::newRow("compositor's copy") << QStringList { "c:" + link } << link;
+    QTest::newRow("own copy not on the compositor")
+        << QStringList { "c:" + link, "q:1024" } << "1024";
+    QTest::newRow("compositor's copy handed to X11 again")
+        << QStringList { "c:" + link, "q:1024", "q:" + link } << "1024";
+    QTest::newRow("own copy reaches the compositor")
+        << QStringList { "c:" + link, "q:1024", "c:1024", "q:1024" } << "1024";
+    QTest::newRow("a new copy after our own")
+        << QStringList { "c:" + link, "q:1024", "c:id7" } << "id7";
+    QTest::newRow("the same link copied again")
+        << QStringList { "c:" + link, "q:1024", "c:", "c:" + link } << link;
+    QTest::newRow("X11 copy")
+        << QStringList { "c:" + link, "q:1024", "q:id7" } << "id7";
+    QTest::newRow("X11 copy while the compositor reads")
+        << QStringList { "c:" + link, "c:", "q:id7" } << "id7";
+    QTest::newRow("emptied X11 clipboard")
+        << QStringList { "c:", "q:" } << "";
+}
+
+void TestIdExtract::clipboardChoice()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QString, text);
+    ClipboardChoice choice;
+    QString compositorText;
+    for (const QString &event : events) {
+        if (event.startsWith("c:")) {
+            compositorText = event.mid(2);
+            choice.compositorChanged();
+        } else {
+            choice.platformChanged(event.mid(2), compositorText);
+        }
+    }
+    QCOMPARE(choice.text(compositorText), text);
 }
 
 void TestIdExtract::linkAddresses_data()
