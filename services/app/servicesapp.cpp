@@ -11,10 +11,11 @@
 #include "services/http/httpsupport.h"
 #include "services/sites/infoserver.h"
 #include "services/sites/linktable.h"
-#include "services/sites/liveinfoserver.h"
 #include "services/sites/socialserver.h"
+#include "services/users/demo/demousers.h"
 #include "services/users/live/apiclient.h"
 #include "services/users/live/liveusers.h"
+#include "services/users/live/liveuserssource.h"
 #include "services/users/live/tokenfile.h"
 
 #include <QBuffer>
@@ -35,6 +36,7 @@ constexpr char loopback[] = "127.0.0.1";
 struct LiveSources {
     ApiClient api;
     LiveUsers users;
+    LiveUsersSource source { users };
     LinkTable links;
 
     LiveSources(const ServiceOptions &options, QByteArray token, LinkTable linkTable)
@@ -165,20 +167,6 @@ std::optional<LinkTable> loadLinks(const QString &folder, QString *error)
     return table;
 }
 
-// Live handlers first answer from the caches on the I/O thread; only a miss waits on a worker.
-bool runWithoutWaiting(const HttpSupport::Handler &handler, const HttpSupport::Request &req,
-    HttpSupport::Response &res)
-{
-    try {
-        const LiveUsers::NoWaitScope noWait;
-        handler(req, res);
-        return true;
-    } catch (const LiveUsers::WouldWait &) {
-        res = {};
-        return false;
-    }
-}
-
 int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
 {
     // One event loop per core.
@@ -187,11 +175,9 @@ int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
         .headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs) });
     HttpSupport::Routes info;
     HttpSupport::Routes social;
-    const HttpServer::InlineRunner runInline
-        = live ? runWithoutWaiting : HttpServer::InlineRunner();
-    const int infoPort = server.listen("info", options.infoPort, info, runInline);
-    const int socialPort
-        = infoPort < 0 ? -1 : server.listen("social", options.socialPort, social, runInline);
+    DemoUsers demo(data, options.statusStepSeconds);
+    const int infoPort = server.listen("info", options.infoPort, info);
+    const int socialPort = infoPort < 0 ? -1 : server.listen("social", options.socialPort, social);
     if (infoPort < 0 || socialPort < 0) {
         std::fprintf(stderr, "quorvel-services: cannot listen on %s port %d\n", loopback,
             infoPort < 0 ? options.infoPort : options.socialPort);
@@ -201,12 +187,8 @@ int run(const ServiceOptions &options, ServiceData &data, LiveSources *live)
         LoginThrottle({ .allowedFailures = options.loginFailures,
             .firstLock = std::chrono::milliseconds(options.loginLockMs) }),
         options.statusStepSeconds, QStringLiteral("127.0.0.1:%1").arg(socialPort),
-        live ? &live->users : nullptr, live ? &live->links : nullptr };
-    if (live)
-        LiveInfoServer::install(
-            info, live->users, data, QStringLiteral("127.0.0.1:%1").arg(infoPort));
-    else
-        InfoServer::install(info, state);
+        live ? static_cast<UserSource &>(live->source) : demo, live ? &live->links : nullptr };
+    InfoServer::install(info, state, QStringLiteral("127.0.0.1:%1").arg(infoPort));
     SocialServer::install(social, state);
     server.setUpkeep(Reloader(options, data, live), std::chrono::seconds(1));
 

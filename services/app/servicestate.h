@@ -4,13 +4,13 @@
 #pragma once
 
 #include "services/accounts/loginthrottle.h"
-#include "services/users/demo/servicedata.h"
 #include "services/accounts/sessionstore.h"
+#include "services/users/demo/servicedata.h"
 
 #include <QDateTime>
 
 class LinkTable;
-class LiveUsers;
+class UserSource;
 
 // What both servers share while they run.
 struct ServiceState {
@@ -21,8 +21,9 @@ struct ServiceState {
     // host:port of the social network, for the addresses both servers hand out. The request's
     // own "Host" field is never used: a forged one would steer redirects and cookies.
     QString socialAuthority;
-    // Live mode: users from the official API and where the link buttons lead; null in the demo.
-    LiveUsers *live = nullptr;
+    UserSource &users;
+    // The gateway's: where the link buttons lead. Null in the demo, whose site shows the pages
+    // itself and takes plain-text logins.
     const LinkTable *links = nullptr;
 
     bool isOnline(const ServiceUser &user) const

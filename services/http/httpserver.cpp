@@ -45,7 +45,6 @@ constexpr std::size_t trimThreshold = 256 * 1024;
 struct Listener {
     std::string label;
     const HttpSupport::Routes *routes = nullptr;
-    HttpServer::InlineRunner runInline;
     tcp::acceptor acceptor;
 };
 
@@ -271,32 +270,32 @@ private:
         m_bodyBytes = request->body.size();
 
         HttpSupport::Response response;
-        const HttpSupport::Handler *handler = nullptr;
+        const HttpSupport::Routes::Route *route = nullptr;
         switch (message.method()) {
         case http::verb::get:
         case http::verb::head:
-            handler = m_listener.routes->find("GET", *request);
+            route = m_listener.routes->find("GET", *request);
             break;
         case http::verb::unknown:
             response.status = 400;
             break;
         default:
-            handler = m_listener.routes->find(request->method, *request);
+            route = m_listener.routes->find(request->method, *request);
             break;
         }
-        if (!handler) {
+        if (!route) {
             if (response.status == 0)
                 response.status = 404;
             return send(*request, std::move(response), head);
         }
-        if (runGuarded(*handler, *request, response, true))
+        if (runGuarded(*route, *request, response, false))
             return send(*request, std::move(response), head);
         // The handler has to wait: a worker runs it and hands the answer back to this
         // connection's own thread.
         m_deadline = Clock::now() + handlerTimeout;
-        asio::post(m_server.workers, [self = shared_from_this(), handler, request, head] {
+        asio::post(m_server.workers, [self = shared_from_this(), route, request, head] {
             HttpSupport::Response response;
-            self->runGuarded(*handler, *request, response, false);
+            self->runGuarded(*route, *request, response, true);
             asio::post(
                 self->executor(), [self, request, head, response = std::move(response)]() mutable {
                     self->send(*request, std::move(response), head);
@@ -304,15 +303,20 @@ private:
         });
     }
 
-    // Runs the handler; an exception from it answers 500. Returns false when the handler run
-    // inline has to wait.
-    bool runGuarded(const HttpSupport::Handler &handler, const HttpSupport::Request &request,
-        HttpSupport::Response &response, bool inlineRun)
+    // Runs the route's handler; an exception from it answers 500. Returns false when a
+    // handler that may wait, run where it must not, has to wait.
+    static bool runGuarded(const HttpSupport::Routes::Route &route,
+        const HttpSupport::Request &request, HttpSupport::Response &response, bool mayWait)
     {
         try {
-            if (inlineRun && m_listener.runInline)
-                return m_listener.runInline(handler, request, response);
-            handler(request, response);
+            if (route.handler) {
+                route.handler(request, response);
+                return true;
+            }
+            if (route.waiting(request, response, mayWait) || mayWait)
+                return true;
+            response = {};
+            return false;
         } catch (...) {
             response = {};
             response.status = 500;
@@ -450,11 +454,11 @@ HttpServer::~HttpServer()
     d->workers.join();
 }
 
-int HttpServer::listen(const std::string &label, std::uint16_t port,
-    const HttpSupport::Routes &routes, InlineRunner runInline)
+int HttpServer::listen(
+    const std::string &label, std::uint16_t port, const HttpSupport::Routes &routes)
 {
     Listener &listener = d->listeners.emplace_back(
-        Listener { label, &routes, std::move(runInline), tcp::acceptor(*d->contexts.front()) });
+        Listener { label, &routes, tcp::acceptor(*d->contexts.front()) });
     beast::error_code ec;
     const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
     listener.acceptor.open(endpoint.protocol(), ec);

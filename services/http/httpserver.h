@@ -18,8 +18,8 @@ struct HttpServerState;
 // deadlines (the whole header of each request within headerTimeout of the connection's start
 // or of the previous answer, so idle and dribbling clients are dropped alike) and limits
 // (header and body size). Handlers run on the I/O
-// thread; one that has to wait (live mode asking the official API) is run again on a worker,
-// so a wait never holds up other clients.
+// thread; a route declared as one that may wait is first tried there without waiting, and
+// when that cannot answer it runs on a worker, so a wait never holds up other clients.
 class HttpServer final {
 public:
     struct Settings {
@@ -28,11 +28,6 @@ public:
         std::chrono::milliseconds headerTimeout = std::chrono::seconds(10);
     };
 
-    // Runs the handler on an I/O thread; returns false, with nothing answered, when it would
-    // have to wait and must run on a worker instead.
-    using InlineRunner = std::function<bool(
-        const HttpSupport::Handler &, const HttpSupport::Request &, HttpSupport::Response &)>;
-
     explicit HttpServer(Settings settings);
     ~HttpServer();
     HttpServer(const HttpServer &) = delete;
@@ -40,8 +35,7 @@ public:
 
     // Listens on 127.0.0.1 at the port, or at any free port for 0; label names the server in
     // the log. The routes must outlive the server. Returns the port, or -1 when it cannot.
-    int listen(const std::string &label, std::uint16_t port, const HttpSupport::Routes &routes,
-        InlineRunner runInline = {});
+    int listen(const std::string &label, std::uint16_t port, const HttpSupport::Routes &routes);
     // While serving, runs task(true) on SIGHUP and task(false) every interval, on one I/O
     // thread; without a task SIGHUP ends the process as it does by default.
     void setUpkeep(std::function<void(bool hangup)> task, std::chrono::milliseconds interval);

@@ -75,17 +75,26 @@ std::string HttpSupport::Request::paramValue(const char *key) const
 
 void HttpSupport::Routes::get(const std::string &pattern, Handler handler)
 {
-    add("GET", pattern, std::move(handler));
+    add({ "GET", {}, {}, std::move(handler), {} }, pattern);
 }
 
 void HttpSupport::Routes::post(const std::string &pattern, Handler handler)
 {
-    add("POST", pattern, std::move(handler));
+    add({ "POST", {}, {}, std::move(handler), {} }, pattern);
 }
 
-void HttpSupport::Routes::add(std::string method, const std::string &pattern, Handler handler)
+void HttpSupport::Routes::getMayWait(const std::string &pattern, WaitingHandler handler)
 {
-    Route route { std::move(method), {}, {}, std::move(handler) };
+    add({ "GET", {}, {}, {}, std::move(handler) }, pattern);
+}
+
+void HttpSupport::Routes::postMayWait(const std::string &pattern, WaitingHandler handler)
+{
+    add({ "POST", {}, {}, {}, std::move(handler) }, pattern);
+}
+
+void HttpSupport::Routes::add(Route route, const std::string &pattern)
+{
     if (pattern.find_first_of("\\()[]{}|+*?^$") == std::string::npos)
         route.literal = pattern;
     else
@@ -93,7 +102,7 @@ void HttpSupport::Routes::add(std::string method, const std::string &pattern, Ha
     m_routes.push_back(std::move(route));
 }
 
-const HttpSupport::Handler *HttpSupport::Routes::find(
+const HttpSupport::Routes::Route *HttpSupport::Routes::find(
     const std::string &method, Request &request) const
 {
     for (const Route &route : m_routes) {
@@ -102,14 +111,14 @@ const HttpSupport::Handler *HttpSupport::Routes::find(
         if (!route.literal.empty()) {
             if (route.literal == request.path) {
                 request.matches = { request.path };
-                return &route.handler;
+                return &route;
             }
             continue;
         }
         std::smatch match;
         if (std::regex_match(request.path, match, route.pattern)) {
             request.matches.assign(match.begin(), match.end());
-            return &route.handler;
+            return &route;
         }
     }
     return nullptr;

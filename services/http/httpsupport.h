@@ -51,25 +51,35 @@ struct Response {
     }
 };
 
+// Runs on an I/O thread and must never wait.
 using Handler = std::function<void(const Request &, Response &)>;
+// A handler that may have to wait (for the network's API, for a slow hash). It is first run
+// on an I/O thread with mayWait false; there it either answers, or returns false having
+// answered and changed nothing, and then runs on a worker with mayWait true, where it must
+// answer.
+using WaitingHandler = std::function<bool(const Request &, Response &, bool mayWait)>;
 
 // Handlers by method and path; a path pattern is an ECMAScript expression that must match
 // the whole path, and its groups land in Request::matches.
 class Routes {
 public:
-    void get(const std::string &pattern, Handler handler);
-    void post(const std::string &pattern, Handler handler);
-    // The handler for the method and path, with the matches filled in; null for none.
-    const Handler *find(const std::string &method, Request &request) const;
-
-private:
     struct Route {
         std::string method;
         std::string literal; // set for a pattern without special characters
         std::regex pattern;
-        Handler handler;
+        Handler handler; // one of the two is set
+        WaitingHandler waiting;
     };
-    void add(std::string method, const std::string &pattern, Handler handler);
+
+    void get(const std::string &pattern, Handler handler);
+    void post(const std::string &pattern, Handler handler);
+    void getMayWait(const std::string &pattern, WaitingHandler handler);
+    void postMayWait(const std::string &pattern, WaitingHandler handler);
+    // The route for the method and path, with the matches filled in; null for none.
+    const Route *find(const std::string &method, Request &request) const;
+
+private:
+    void add(Route route, const std::string &pattern);
     std::vector<Route> m_routes;
 };
 

@@ -4,117 +4,189 @@
 #include "services/sites/infoserver.h"
 
 #include "services/app/servicestate.h"
-#include "services/http/httpsupport.h"
 #include "services/sites/inforeplies.h"
+#include "services/sites/sourceasker.h"
+#include "services/users/demo/servicedata.h"
 
 #include <QStringList>
+#include <QUrlQuery>
 
 namespace {
 
-constexpr qsizetype maxIdsPerList = 1000;
+using User = UserSource::User;
+
+struct Site {
+    UserSource &users;
+    const ServiceData &data;
+    // Where the pictures of the addresses handed out are served, up to the picture's key.
+    QString pictureBase;
+};
+
+void textReply(HttpSupport::Response &res, int status, const QByteArray &body)
+{
+    HttpSupport::reply(res, status, body, HttpSupport::textCp1251);
+}
 
 void badRequest(HttpSupport::Response &res, const char *why)
 {
-    HttpSupport::reply(res, 400, QByteArray("VK: Error\n") + why, HttpSupport::textCp1251);
+    textReply(res, 400, QByteArray("VK: Error\n") + why);
 }
 
-QString avatarAddress(const ServiceState &state, const ServiceUser &user)
+void unavailable(HttpSupport::Response &res)
 {
-    if (user.avatarFile.isEmpty())
-        return {};
-    return QStringLiteral("http://%1/images/%2").arg(state.socialAuthority, user.avatarFile);
+    textReply(res, 503, "VK: Error\nThe network's API did not answer");
 }
 
-// The picture behind an address handed out earlier: only its file name counts.
-void sendPicture(const ServiceState &state, const QString &imageUrl, HttpSupport::Response &res)
+bool sendPicture(SourceAsker ask, const QString &key, HttpSupport::Response &res)
 {
+    const std::optional<UserSource::Picture> picture = ask.picture(key);
+    if (!picture)
+        return false;
+    if (picture->bytes.isNull())
+        textReply(res, 404, "VK: Error\nNo such picture");
+    else
+        HttpSupport::reply(res, 200, picture->bytes, picture->contentType.constData());
+    return true;
+}
+
+// The picture asked for with q=ava. By file name, only the file name of the address counts;
+// by ID, the address a client sends along is never fetched.
+bool avatar(
+    SourceAsker ask, const QString &id, const HttpSupport::Request &req, HttpSupport::Response &res)
+{
+    if (ask.source.pictureKey() == UserSource::PictureKey::UserId)
+        return sendPicture(ask, id, res);
+    const QString imageUrl = HttpSupport::param(req, "imgurl");
     if (!imageUrl.startsWith(QLatin1String("http://"))) {
         badRequest(res, "imgurl must be an http:// address");
-        return;
+        return true;
     }
-    const QString file = imageUrl.section(QLatin1Char('/'), -1);
-    const QByteArray bytes = state.data.picture(file);
-    if (bytes.isNull())
-        HttpSupport::reply(res, 404, "VK: Error\nNo such picture", HttpSupport::textCp1251);
-    else
-        HttpSupport::reply(res, 200, bytes, "image/png");
+    return sendPicture(ask, imageUrl.section(QLatin1Char('/'), -1), res);
 }
 
-void userInfo(
-    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
+bool userInfo(
+    const Site &site, SourceAsker ask, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
-        return badRequest(res, "id must be a user ID");
+        return badRequest(res, "id must be a user ID"), true;
     const QString query = HttpSupport::param(req, "q");
     if (query == QLatin1String("ava"))
-        return sendPicture(state, HttpSupport::param(req, "imgurl"), res);
+        return avatar(ask, id, req, res);
     if (!query.isNull())
-        return badRequest(res, "unknown q");
-    const ServiceUser *user = state.data.findUser(id);
+        return badRequest(res, "unknown q"), true;
+    const QString canonical = site.users.canonicalId(id);
+    const std::optional<User> user = ask.user(canonical);
     if (!user)
-        return HttpSupport::reply(res, 404, InfoReplies::noSuchUser(id), HttpSupport::textCp1251);
-    HttpSupport::reply(res, 200,
-        InfoReplies::userInfo(*user, state.isOnline(*user), avatarAddress(state, *user)),
-        HttpSupport::textCp1251);
+        return false;
+    if (user->kind == User::Kind::Unavailable)
+        return unavailable(res), true;
+    if (user->kind == User::Kind::Unknown)
+        return textReply(res, 404, InfoReplies::noSuchUser(id)), true;
+    const QString avatar = user->picture.isEmpty() ? QString() : site.pictureBase + user->picture;
+    textReply(res, 200, InfoReplies::userInfo(user->name, user->online, avatar));
+    return true;
 }
 
-void resolveName(
-    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
+bool resolveName(
+    const Site &site, SourceAsker ask, const HttpSupport::Request &req, HttpSupport::Response &res)
 {
-    // The name is never echoed unchecked: a bad one may hold line breaks or a zero.
+    // The name is never echoed or sent on unchecked: a bad one may hold line breaks or a zero.
     const QString name = HttpSupport::param(req, "name");
-    if (!DataFiles::isScreenName(name))
-        return badRequest(res, "name must be a screen name");
-    const ServiceUser *user = state.data.findScreenName(name);
+    if (!site.users.takesScreenName(name))
+        return badRequest(res, "name must be a screen name"), true;
+    const std::optional<User> user = ask.resolve(name);
     if (!user)
-        return HttpSupport::reply(res, 404, InfoReplies::noSuchName(name), HttpSupport::textCp1251);
-    HttpSupport::reply(res, 200, InfoReplies::resolvedName(*user), HttpSupport::textCp1251);
+        return false;
+    if (user->kind == User::Kind::Unavailable)
+        return unavailable(res), true;
+    if (user->kind == User::Kind::Unknown)
+        return textReply(res, 404, InfoReplies::noSuchName(name)), true;
+    textReply(res, 200, InfoReplies::resolvedName(user->id));
+    return true;
 }
 
-void multiStatus(
-    const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
+bool multiStatus(
+    const Site &site, SourceAsker ask, const QString &idList, HttpSupport::Response &res)
 {
-    const QString idList = HttpSupport::param(req, "idlist");
     if (idList.isNull())
-        return badRequest(res, "idlist is missing");
+        return badRequest(res, "idlist is missing"), true;
     const QStringList ids = idList.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    if (ids.size() > maxIdsPerList)
-        return badRequest(res, "too many IDs");
-    QList<std::pair<QString, QString>> states;
+    if (ids.size() > InfoServer::maxIdsPerList)
+        return badRequest(res, "too many IDs"), true;
+    QStringList canonical;
     for (const QString &id : ids) {
         if (!HttpSupport::isUserId(id))
-            return badRequest(res, "idlist must hold user IDs separated by commas");
-        const ServiceUser *user = state.data.findUser(id);
-        states.append({ id,
-            user ? InfoReplies::statusWord(state.isOnline(*user))
-                 : QLatin1String(InfoWire::unknown) });
+            return badRequest(res, "idlist must hold user IDs separated by commas"), true;
+        canonical.append(site.users.canonicalId(id));
     }
-    HttpSupport::reply(res, 200, InfoReplies::multiStatus(states), HttpSupport::textCp1251);
+    QStringList wanted = canonical;
+    wanted.removeAll(QString());
+    const std::optional<UserSource::Users> users = ask.users(wanted);
+    if (!users)
+        return false;
+    QList<std::pair<QString, QString>> states;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const User user = users->value(canonical[i]);
+        // A state the API did not give is not guessed: the whole reply goes without the marker.
+        if (user.kind == User::Kind::Unavailable)
+            return unavailable(res), true;
+        states.append({ ids[i],
+            user.kind == User::Kind::Found ? InfoReplies::statusWord(user.online)
+                                           : QLatin1String(InfoWire::unknown) });
+    }
+    textReply(res, 200, InfoReplies::multiStatus(states));
+    return true;
+}
+
+QString postedIdList(const HttpSupport::Request &req)
+{
+    const QUrlQuery form(QString::fromLatin1(req.body.data(), qsizetype(req.body.size())));
+    return form.hasQueryItem(QStringLiteral("idlist"))
+        ? form.queryItemValue(QStringLiteral("idlist"), QUrl::FullyDecoded)
+        : QString();
 }
 
 } // namespace
 
-void InfoServer::install(HttpSupport::Routes &routes, const ServiceState &state)
+void InfoServer::install(
+    HttpSupport::Routes &routes, ServiceState &state, const QString &infoAuthority)
 {
-    routes.get(
-        "/vkinfo.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            userInfo(state, req, res);
+    const bool byId = state.users.pictureKey() == UserSource::PictureKey::UserId;
+    const Site site { state.users, state.data,
+        byId ? QStringLiteral("http://%1/ava/").arg(infoAuthority)
+             : QStringLiteral("http://%1/images/").arg(state.socialAuthority) };
+    routes.getMayWait("/vkinfo.php",
+        [site](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return userInfo(site, { site.users, mayWait }, req, res);
         });
-    routes.get(
-        "/vkresolve.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            resolveName(state, req, res);
+    if (byId)
+        routes.getMayWait(R"(/ava/(\d{1,64}))",
+            [site](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+                return sendPicture(
+                    { site.users, mayWait }, QString::fromStdString(req.matches[1]), res);
+            });
+    routes.getMayWait("/vkresolve.php",
+        [site](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return resolveName(site, { site.users, mayWait }, req, res);
         });
-    routes.get(
-        "/vkmulti.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            multiStatus(state, req, res);
+    routes.getMayWait("/vkmulti.php",
+        [site](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return multiStatus(
+                site, { site.users, mayWait }, HttpSupport::param(req, "idlist"), res);
         });
-    const auto english = [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
-        HttpSupport::reply(res, 200, state.data.helpPage(false), HttpSupport::htmlUtf8);
+    // The same request with the list in the body, for lists longer than an address may be.
+    routes.postMayWait("/vkmulti.php",
+        [site](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return multiStatus(site, { site.users, mayWait }, postedIdList(req), res);
+        });
+    const ServiceData &data = state.data;
+    const auto english = [&data](const HttpSupport::Request &, HttpSupport::Response &res) {
+        HttpSupport::reply(res, 200, data.helpPage(false), HttpSupport::htmlUtf8);
     };
     routes.get("/", english);
     routes.get("/index.php", english);
-    routes.get("/indexru.php", [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
-        HttpSupport::reply(res, 200, state.data.helpPage(true), HttpSupport::htmlUtf8);
+    routes.get("/indexru.php", [&data](const HttpSupport::Request &, HttpSupport::Response &res) {
+        HttpSupport::reply(res, 200, data.helpPage(true), HttpSupport::htmlUtf8);
     });
 }

@@ -5,9 +5,16 @@
 
 #include "services/http/httpsupport.h"
 
+#include <QString>
+
 struct ServiceState;
 
-// The maker's info server: names, states and pictures without a login, and the help pages.
+// The maker's info server: names, states and pictures without a login, and the help pages,
+// for the demo's users and the network's alike.
 namespace InfoServer {
-void install(HttpSupport::Routes &routes, const ServiceState &state);
-}
+// More than one address can carry: longer lists come as a POST body.
+inline constexpr qsizetype maxIdsPerList = 5000;
+
+// infoAuthority is this server's own host:port, for the picture addresses it hands out.
+void install(HttpSupport::Routes &routes, ServiceState &state, const QString &infoAuthority);
+} // namespace InfoServer

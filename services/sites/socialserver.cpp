@@ -3,12 +3,13 @@
 
 #include "services/sites/socialserver.h"
 
-#include "services/sites/cp1251.h"
-#include "services/http/httpsupport.h"
-#include "services/sites/linktable.h"
-#include "services/users/live/liveusers.h"
 #include "services/app/servicestate.h"
+#include "services/http/httpsupport.h"
+#include "services/sites/cp1251.h"
+#include "services/sites/linktable.h"
 #include "services/sites/socialpages.h"
+#include "services/sites/sourceasker.h"
+#include "services/users/demo/servicedata.h"
 
 #include <QLocale>
 
@@ -50,71 +51,75 @@ void setSessionCookies(
         res.addHeader("Set-Cookie", (cookie + attributes).toStdString());
 }
 
-void login(ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
+// The password's check runs on a worker: in the gateway it is a deliberately slow hash.
+bool login(
+    ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait)
 {
     const QString email = HttpSupport::param(req, "email");
     const QString password = HttpSupport::param(req, "pass");
-    if (email.isNull() && password.isNull())
-        return sendPage(res, 200, SocialPages::loginPage(!HttpSupport::param(req, "m").isNull()));
-    // The slow hash of live mode takes a worker, not the connections' own thread.
-    if (state.live)
-        LiveUsers::needWaitingThread();
+    if (email.isNull() && password.isNull()) {
+        sendPage(res, 200, SocialPages::loginPage(!HttpSupport::param(req, "m").isNull()));
+        return true;
+    }
+    if (!mayWait)
+        return false;
     const QString refused = siteRoot(state) + QStringLiteral("login.php?m=1");
     // A locked e-mail is answered as a wrong login, so the answer tells a guesser nothing.
     if (!state.logins.mayTry(email))
-        return HttpSupport::redirect(res, refused);
-    const bool accepted = state.live ? state.data.acceptsHashedLogin(email, password)
-                                     : state.data.acceptsLogin(email, password);
+        return HttpSupport::redirect(res, refused), true;
+    const bool accepted = state.links ? state.data.acceptsHashedLogin(email, password)
+                                      : state.data.acceptsLogin(email, password);
     if (!accepted) {
         state.logins.recordFailure(email);
-        return HttpSupport::redirect(res, refused);
+        return HttpSupport::redirect(res, refused), true;
     }
     state.logins.recordSuccess(email);
     setSessionCookies(state, res, state.sessions.open());
     HttpSupport::redirect(res, siteRoot(state));
+    return true;
 }
 
-// The search page of a user from the official API; the picture is served by this site.
-void liveSearch(const ServiceState &state, const QString &id, HttpSupport::Response &res)
+// The address of a user's picture on the search page.
+QString searchPicture(const ServiceState &state, const UserSource::User &user)
 {
-    using Answer = LiveUsers::Answer;
-    const QString canonical = LiveUsers::canonicalId(id);
-    const Answer answer = canonical.isEmpty()
-        ? Answer { Answer::Kind::Unknown, {}, false, {}, {} }
-        : state.live->lookup({ canonical }, LiveUsers::Need::State).value(canonical);
-    if (answer.kind == Answer::Kind::Unavailable)
-        return sendError(res, 503, QStringLiteral("The network's API did not answer."));
-    if (answer.kind == Answer::Kind::Unknown)
-        return sendPage(res, 404, SocialPages::searchNotFound(id));
-    ServiceUser user;
-    user.id = canonical;
-    user.name = answer.name;
-    const QString picture = answer.photoUrl.isEmpty()
-        ? QString()
-        : siteRoot(state) + QStringLiteral("images/") + canonical;
-    sendPage(res, 200, SocialPages::searchPage(user, answer.online, picture));
+    if (!user.picture.isEmpty())
+        return siteRoot(state) + QStringLiteral("images/") + user.picture;
+    // The gateway's page shows none; the demo's shows its picture of no photo.
+    return state.links ? QString() : QStringLiteral("/images/") + ServiceData::noPhotoFile;
 }
 
-void search(const ServiceState &state, const HttpSupport::Request &req, HttpSupport::Response &res)
+ServiceUser pageUser(const UserSource::User &user)
+{
+    ServiceUser shown;
+    shown.id = user.id;
+    shown.name = user.name;
+    shown.avatarFile = user.picture;
+    return shown;
+}
+
+// Before its lookup it only reads: the session and the request.
+bool search(const ServiceState &state, SourceAsker ask, const HttpSupport::Request &req,
+    HttpSupport::Response &res)
 {
     const QString token = HttpSupport::cookie(req, QLatin1String(SocialServer::sessionCookie));
     if (token.isEmpty() || !state.sessions.isValid(token.toStdString()))
-        return HttpSupport::redirect(res, siteRoot(state) + QStringLiteral("login.php?m=1"));
+        return HttpSupport::redirect(res, siteRoot(state) + QStringLiteral("login.php?m=1")), true;
     const QString id = HttpSupport::param(req, "id");
     if (!HttpSupport::isUserId(id))
-        return sendError(res, 400, QStringLiteral("The search needs a user ID."));
-    if (state.live)
-        return liveSearch(state, id, res);
-    const ServiceUser *user = state.data.findUser(id);
+        return sendError(res, 400, QStringLiteral("The search needs a user ID.")), true;
+    const std::optional<UserSource::User> user = ask.user(state.users.canonicalId(id));
     if (!user)
-        return sendPage(res, 404, SocialPages::searchNotFound(id));
-    const QString picture = user->avatarFile.isEmpty()
-        ? QStringLiteral("/images/") + ServiceData::noPhotoFile
-        : siteRoot(state) + QStringLiteral("images/") + user->avatarFile;
-    sendPage(res, 200, SocialPages::searchPage(*user, state.isOnline(*user), picture));
+        return false;
+    if (user->kind == UserSource::User::Kind::Unavailable)
+        return sendError(res, 503, QStringLiteral("The network's API did not answer.")), true;
+    if (user->kind == UserSource::User::Kind::Unknown)
+        return sendPage(res, 404, SocialPages::searchNotFound(id)), true;
+    sendPage(res, 200,
+        SocialPages::searchPage(pageUser(*user), user->online, searchPicture(state, *user)));
+    return true;
 }
 
-void linkPage(const ServiceState &state, const std::string &script, const HttpSupport::Request &req,
+void linkPage(ServiceState &state, const std::string &script, const HttpSupport::Request &req,
     HttpSupport::Response &res)
 {
     const LinkPage *page
@@ -125,65 +130,66 @@ void linkPage(const ServiceState &state, const std::string &script, const HttpSu
     if (!HttpSupport::isUserId(id))
         return sendError(
             res, 400, QStringLiteral("This page needs \"%1=\" and a user ID.").arg(page->idKey));
-    if (state.links) {
-        const QString canonical = LiveUsers::canonicalId(id);
-        if (canonical.isEmpty())
-            return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
-        return HttpSupport::redirect(res, state.links->target(page->pathFor({}), canonical));
-    }
-    const ServiceUser *user = state.data.findUser(id);
-    if (!user)
+    const QString canonical = state.users.canonicalId(id);
+    if (canonical.isEmpty())
         return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
-    sendPage(res, 200, SocialPages::userPage(*page, *user, state.isOnline(*user)));
+    // The gateway sends the button on to the network without asking who the user is.
+    if (state.links)
+        return HttpSupport::redirect(res, state.links->target(page->pathFor({}), canonical));
+    // The demo's users are all at hand, so this never waits.
+    const std::optional<UserSource::Users> users = state.users.tryLookup({ canonical });
+    const UserSource::User user = users ? users->value(canonical) : UserSource::User {};
+    if (user.kind != UserSource::User::Kind::Found)
+        return sendError(res, 404, QStringLiteral("There is no user with the ID %1.").arg(id));
+    sendPage(res, 200, SocialPages::userPage(*page, pageUser(user), user.online));
 }
 
-// The live site has the pages this one only shows in the demo.
-void installLiveOnly(HttpSupport::Routes &routes, ServiceState &state)
+bool sendPicture(SourceAsker ask, const QString &key, HttpSupport::Response &res)
 {
-    routes.get("/", [](const HttpSupport::Request &, HttpSupport::Response &res) {
-        HttpSupport::redirect(res, QStringLiteral("https://vk.ru/"));
-    });
-    routes.get(R"(/images/(\d{1,64}))",
-        [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            const QString id = LiveUsers::canonicalId(QString::fromStdString(req.matches[1]));
-            const std::optional<LiveUsers::Photo> photo
-                = id.isEmpty() ? std::nullopt : state.live->photo(id);
-            if (!photo)
-                return sendError(res, 404, QStringLiteral("There is no such picture."));
-            HttpSupport::reply(res, 200, photo->bytes, photo->contentType.constData());
+    const std::optional<UserSource::Picture> picture = ask.picture(key);
+    if (!picture)
+        return false;
+    if (picture->bytes.isNull())
+        sendError(res, 404, QStringLiteral("There is no such picture."));
+    else
+        HttpSupport::reply(res, 200, picture->bytes, picture->contentType.constData());
+    return true;
+}
+
+// The gateway's front page is the network's own; the demo's lists its users.
+void installFrontPage(HttpSupport::Routes &routes, ServiceState &state)
+{
+    if (state.links)
+        return routes.get("/", [](const HttpSupport::Request &, HttpSupport::Response &res) {
+            HttpSupport::redirect(res, QStringLiteral("https://vk.ru/"));
         });
-}
-
-void installDemoOnly(HttpSupport::Routes &routes, ServiceState &state)
-{
     routes.get("/", [&state](const HttpSupport::Request &, HttpSupport::Response &res) {
         sendPage(res, 200,
             SocialPages::homePage(
                 state.data.users(), [&state](const ServiceUser &u) { return state.isOnline(u); }));
     });
-    routes.get(R"(/images/([A-Za-z0-9_-]+\.png))",
-        [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            const QByteArray bytes = state.data.picture(QString::fromStdString(req.matches[1]));
-            if (bytes.isNull())
-                return sendError(res, 404, QStringLiteral("There is no such picture."));
-            HttpSupport::reply(res, 200, bytes, "image/png");
-        });
 }
 
 } // namespace
 
 void SocialServer::install(HttpSupport::Routes &routes, ServiceState &state)
 {
-    if (state.live)
-        installLiveOnly(routes, state);
-    else
-        installDemoOnly(routes, state);
-    routes.get("/login.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-        login(state, req, res);
-    });
-    routes.get(
-        "/search.php", [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {
-            search(state, req, res);
+    installFrontPage(routes, state);
+    const char *pictures = state.users.pictureKey() == UserSource::PictureKey::UserId
+        ? R"(/images/(\d{1,64}))"
+        : R"(/images/([A-Za-z0-9_-]+\.png))";
+    routes.getMayWait(pictures,
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return sendPicture(
+                { state.users, mayWait }, QString::fromStdString(req.matches[1]), res);
+        });
+    routes.getMayWait("/login.php",
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return login(state, req, res, mayWait);
+        });
+    routes.getMayWait("/search.php",
+        [&state](const HttpSupport::Request &req, HttpSupport::Response &res, bool mayWait) {
+            return search(state, { state.users, mayWait }, req, res);
         });
     routes.get(R"(/(photos|notes|questions|friend|video|audio|apps|groups)\.php)",
         [&state](const HttpSupport::Request &req, HttpSupport::Response &res) {

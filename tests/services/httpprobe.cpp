@@ -26,7 +26,9 @@ QList<QByteArray> HttpAnswer::setCookies() const
     return joined.isEmpty() ? QList<QByteArray>() : joined.split('\n');
 }
 
-HttpAnswer httpGet(const QUrl &url, const HeaderList &headers)
+namespace {
+
+HttpAnswer exchange(const QUrl &url, const HeaderList &headers, const QByteArray *form)
 {
     static QNetworkAccessManager manager;
     QNetworkRequest request(url);
@@ -37,7 +39,10 @@ HttpAnswer httpGet(const QUrl &url, const HeaderList &headers)
     request.setTransferTimeout(10000);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply *reply = manager.get(request);
+    if (form)
+        request.setHeader(
+            QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = form ? manager.post(request, *form) : manager.get(request);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(15000);
@@ -48,6 +53,18 @@ HttpAnswer httpGet(const QUrl &url, const HeaderList &headers)
     answer.headers = reply->rawHeaderPairs();
     reply->deleteLater();
     return answer;
+}
+
+} // namespace
+
+HttpAnswer httpGet(const QUrl &url, const HeaderList &headers)
+{
+    return exchange(url, headers, nullptr);
+}
+
+HttpAnswer httpPost(const QUrl &url, const QByteArray &form)
+{
+    return exchange(url, {}, &form);
 }
 
 namespace {

@@ -23,6 +23,8 @@ struct HttpAnswer {
 using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
 
 HttpAnswer httpGet(const QUrl &url, const HeaderList &headers = {});
+// A form sent as the body.
+HttpAnswer httpPost(const QUrl &url, const QByteArray &form);
 
 // Sends raw bytes to a loopback port and returns what comes back until one whole response
 // has arrived, the server closes the connection, or a few seconds pass.

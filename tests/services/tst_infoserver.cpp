@@ -1,8 +1,8 @@
 // Copyright (C) 2026 nadrix
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "services/users/demo/datafiles.h"
 #include "httpprobe.h"
+#include "services/users/demo/datafiles.h"
 #include "testsupport/servicesprocess.h"
 
 #include <QFile>
@@ -192,7 +192,9 @@ void TestInfoServer::multiStatus_data()
         << "999,7,7" << 200 << QByteArray("VK: Success\n999=unknown\n7=offline\n7=offline");
     QTest::newRow("empty items skipped") << ",42,," << 200 << QByteArray("VK: Success\n42=online");
     QTest::newRow("not an id") << "1,x" << 400 << QByteArray();
-    QTest::newRow("too many") << QStringList(1001, "1").join(',') << 400 << QByteArray();
+    QTest::newRow("as many as allowed") << QStringList(5000, "7").join(
+        ',') << 200 << "VK: Success\n" + QByteArray("7=offline\n").repeated(5000).chopped(1);
+    QTest::newRow("too many") << QStringList(5001, "1").join(',') << 400 << QByteArray();
 }
 
 void TestInfoServer::multiStatus()
@@ -201,12 +203,15 @@ void TestInfoServer::multiStatus()
     QFETCH(int, status);
     QFETCH(QByteArray, body);
 
-    const HttpAnswer answer = httpGet(services.infoUrl("/vkmulti.php?idlist=" + idlist));
-    QCOMPARE(answer.status, status);
-    if (status == 200)
-        QCOMPARE(answer.body, body);
-    else
-        QVERIFY(!answer.body.startsWith("VK: Success"));
+    // The same list by address and in a form body.
+    for (const HttpAnswer &answer : { httpGet(services.infoUrl("/vkmulti.php?idlist=" + idlist)),
+             httpPost(services.infoUrl("/vkmulti.php"), "idlist=" + idlist.toLatin1()) }) {
+        QCOMPARE(answer.status, status);
+        if (status == 200)
+            QCOMPARE(answer.body, body);
+        else
+            QVERIFY(!answer.body.startsWith("VK: Success"));
+    }
 }
 
 void TestInfoServer::resolveName_data()

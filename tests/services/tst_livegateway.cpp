@@ -898,6 +898,8 @@ void TestLiveGateway::holdsBackWhenAskedTo()
     QCOMPARE(
         httpGet(held->infoUrl("/vkresolve.php?name=DUROV")).body, QByteArray("VK: Success\n1"));
     QCOMPARE(api->usersGetCalls(), calls + 3);
+    // The log line is written after the answers went out, so it may still be on its way.
+    QTRY_VERIFY(held->errorOutput().contains("asked for fewer calls"));
     const QByteArray errors = held->errorOutput();
     QCOMPARE(errors.count("asked for fewer calls"), 1);
     QVERIFY2(errors.contains(line), errors.constData());

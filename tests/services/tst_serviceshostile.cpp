@@ -76,7 +76,7 @@ void TestServicesHostile::hostileRequest_data()
     QTest::newRow("escaped zero byte") << true << get("/photos.php?id=7%00") << 400;
     QTest::newRow("long id list") << false
                                   << get("/vkmulti.php?idlist="
-                                         + QByteArray(4000, '1').replace('1', "1,"))
+                                         + QByteArray(5001, '1').replace('1', "1,"))
                                   << 400;
     QTest::newRow("hostile host field")
         << true << get("/login.php?email=x&pass=y", "Host: <b>\r\n") << 302;

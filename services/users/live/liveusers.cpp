@@ -51,8 +51,6 @@ QByteArray pictureType(const QByteArray &contentType)
 
 } // namespace
 
-thread_local bool LiveUsers::s_noWait = false;
-
 LiveUsers::LiveUsers(const ApiClient &api, Settings settings)
     : m_api(api)
     , m_settings(settings)
@@ -81,6 +79,17 @@ QString LiveUsers::canonicalId(const QString &id)
 }
 
 QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
+{
+    return *ask(ids, need, true);
+}
+
+std::optional<QHash<QString, Answer>> LiveUsers::tryLookup(const QStringList &ids, Need need)
+{
+    return ask(ids, need, false);
+}
+
+std::optional<QHash<QString, Answer>> LiveUsers::ask(
+    const QStringList &ids, Need need, bool mayWait)
 {
     QHash<QString, Answer> answers;
     QList<std::pair<QString, std::shared_ptr<Pending>>> waits;
@@ -116,8 +125,8 @@ QHash<QString, Answer> LiveUsers::lookup(const QStringList &ids, Need need)
         return answers;
     }
     m_queued.notify_one();
-    if (s_noWait)
-        throw WouldWait {};
+    if (!mayWait)
+        return std::nullopt;
     const Clock::time_point deadline = now + m_settings.maxWait;
     for (const auto &[id, pending] : waits) {
         if (m_answered.wait_until(lock, deadline, [&pending] { return pending->done; }))
@@ -133,6 +142,15 @@ Answer LiveUsers::resolve(const QString &screenName)
     if (isIdKey(key))
         return answerOf(Answer::Kind::Unknown);
     return lookup({ key }, Need::State).value(key);
+}
+
+std::optional<Answer> LiveUsers::tryResolve(const QString &screenName)
+{
+    const QString key = screenName.toLower();
+    if (isIdKey(key))
+        return answerOf(Answer::Kind::Unknown);
+    const std::optional<QHash<QString, Answer>> answers = tryLookup({ key }, Need::State);
+    return answers ? std::optional(answers->value(key)) : std::nullopt;
 }
 
 // A state near the end of its life is asked for again while it is still answered, so that
@@ -412,18 +430,31 @@ void LiveUsers::finish(const QStringList &ids, const Outcome &outcome)
 
 std::optional<LiveUsers::Photo> LiveUsers::photo(const QString &id)
 {
-    const Answer answer = lookup({ id }, Need::Photo).value(id);
+    return *askPhoto(id, true);
+}
+
+std::optional<std::optional<LiveUsers::Photo>> LiveUsers::tryPhoto(const QString &id)
+{
+    return askPhoto(id, false);
+}
+
+std::optional<std::optional<LiveUsers::Photo>> LiveUsers::askPhoto(const QString &id, bool mayWait)
+{
+    const std::optional<QHash<QString, Answer>> answers = ask({ id }, Need::Photo, mayWait);
+    if (!answers)
+        return std::nullopt;
+    const Answer answer = answers->value(id);
     if (answer.kind != Answer::Kind::Found
         || !answer.photoUrl.startsWith(QLatin1String("https://")))
-        return std::nullopt;
+        return std::optional<Photo>();
     {
         std::lock_guard lock(m_photoMutex);
         const auto cached = m_photos.constFind(answer.photoUrl);
         if (cached != m_photos.cend() && Clock::now() - cached->second < m_settings.nameLifetime)
-            return cached->first;
+            return std::optional(cached->first);
     }
-    if (s_noWait)
-        throw WouldWait {};
+    if (!mayWait)
+        return std::nullopt;
     return fetchPhoto(answer.photoUrl);
 }
 

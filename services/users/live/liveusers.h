@@ -58,25 +58,6 @@ public:
 
     static constexpr qsizetype maxIdsPerCall = 1000;
 
-    // Thrown instead of waiting, on a thread inside a NoWaitScope, by a lookup or photo that
-    // the caches cannot answer. What it needs is already on its way: asked again on a thread
-    // that may wait, it shares the call.
-    struct WouldWait { };
-    // While one lives, lookups on this thread answer from the caches or throw WouldWait: the
-    // servers' I/O threads answer cached users at once and hand only misses to a worker.
-    // Throws WouldWait inside a NoWaitScope: for slow work of other kinds (a password hash).
-    static void needWaitingThread()
-    {
-        if (s_noWait)
-            throw WouldWait {};
-    }
-    class NoWaitScope final {
-    public:
-        NoWaitScope() { s_noWait = true; }
-        ~NoWaitScope() { s_noWait = false; }
-        Q_DISABLE_COPY_MOVE(NoWaitScope)
-    };
-
     LiveUsers(const ApiClient &api, Settings settings);
     ~LiveUsers();
     Q_DISABLE_COPY_MOVE(LiveUsers)
@@ -84,14 +65,21 @@ public:
     // The ID as the API numbers it ("007" is 7), or an empty string for no possible user.
     static QString canonicalId(const QString &id);
 
-    // Answers keyed by canonical ID; IDs must be canonical.
+    // Answers keyed by canonical ID; IDs must be canonical. Waits for a call when the caches
+    // cannot answer.
     QHash<QString, Answer> lookup(const QStringList &ids, Need need);
+    // The same, never waiting: nullopt when the caches cannot answer. What is missing is then
+    // already on its way, so a lookup that waits for it shares the call.
+    std::optional<QHash<QString, Answer>> tryLookup(const QStringList &ids, Need need);
     // The user with this screen name (compared without regard to case), looked up by users.get
     // like any user, so the same call caches the user's name, state and photo under the ID.
     // The name must be screen-name shaped and not "id" + digits.
     Answer resolve(const QString &screenName);
+    std::optional<Answer> tryResolve(const QString &screenName);
     // The picture at the photo address the API gave for the user, or nullopt.
     std::optional<Photo> photo(const QString &id);
+    // Never waiting: nullopt when the photo is not at hand, else photo()'s answer.
+    std::optional<std::optional<Photo>> tryPhoto(const QString &id);
     // A new token has been read: calls are made again after a refused one.
     void tokenReplaced();
 
@@ -120,6 +108,8 @@ private:
         QString holdReason;
     };
 
+    std::optional<QHash<QString, Answer>> ask(const QStringList &ids, Need need, bool mayWait);
+    std::optional<std::optional<Photo>> askPhoto(const QString &id, bool mayWait);
     std::optional<Answer> freshAnswer(const QString &id, Need need, Clock::time_point now) const;
     // What the caches know of the key, however old.
     std::optional<Answer> anyCachedAnswer(const QString &id) const;
@@ -133,8 +123,6 @@ private:
     Outcome interpret(const QStringList &ids, const ApiClient::Reply &reply, bool *retry);
     void finish(const QStringList &ids, const Outcome &outcome);
     std::optional<Photo> fetchPhoto(const QString &url);
-
-    static thread_local bool s_noWait;
 
     const ApiClient &m_api;
     const Settings m_settings;
