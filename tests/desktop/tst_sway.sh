@@ -7,9 +7,9 @@
 # sway refuses root. On native Wayland and on XWayland in turn: the tray icon is registered
 # on the session bus, a link copied by another program that holds the focus reaches the ID
 # field within 2 s, a focus change leaves that program's clipboard alone, a drag by the
-# background moves the window, and the list survives SIGTERM; on XWayland a typed ID stays
-# while another program's link is still on the clipboard. The clipboard reader's own test
-# runs inside the session too.
+# background moves the window, a second start brings the first one's hidden window back, and
+# the list survives SIGTERM; on XWayland a typed ID stays while another program's link is
+# still on the clipboard. The clipboard reader's own test runs inside the session too.
 # Usage: tst_sway.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 set -euo pipefail
 source "$(dirname "$0")/../testsupport/scripts.sh"
@@ -20,6 +20,8 @@ width=1280 height=800
 # The session's part, as the ordinary user inside dbus-run-session.
 if [ "${QUORVEL_SWAY_SESSION:-}" = 1 ]; then
     work="$QUORVEL_WORK"
+    # The folder the test was started in may be closed to the user, and foot's shell starts there.
+    cd "$work/home"
     export XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
     export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
     mkdir -p "$XDG_CONFIG_HOME/nadrix" "$XDG_DATA_HOME"
@@ -152,6 +154,15 @@ EOF
         pointer move $((x + 247)) $((y + 56)) press release
         await 'kill -0 $program && LC_ALL=C grep -q "ava.*$id\|$id.png" "$work/services.log"' || true
         sleep 0.5
+        # One copy: a second start ends and brings back the first one's window, hidden by its
+        # close button.
+        read -r x y <<<"$(window_place)"
+        pointer move $((x + 273)) $((y + 20)) press release
+        await '[ -z "$(window_place)" ]' || fail "$platform: the close button did not hide the window"
+        QT_QPA_PLATFORM="$platform" DISPLAY="$x_display" timeout 10 "$work/root/usr/bin/quorvel" \
+            >"$work/second-$platform.log" 2>&1 || fail "$platform: a second start ended with status $?"
+        await '[ -n "$(window_place)" ]' || fail "$platform: a second start did not bring the window back"
+        kill -0 "$program" || fail "$platform: the first copy ended"
         # QUORVEL_SHOT=FOLDER keeps a screenshot of each run at this point, to look at.
         if [ -n "${QUORVEL_SHOT:-}" ]; then grim "$QUORVEL_SHOT/sway-$platform.png"; fi
         kill -TERM "$program"

@@ -4,8 +4,8 @@
 
 # The package's program under Xvfb with trayer, an XEmbed tray: the icon docks in the tray, a
 # link copied while another window holds the focus reaches the ID field within 2 s, a focus
-# change leaves that window's clipboard alone, a drag by the background moves the window, and
-# the list survives SIGTERM.
+# change leaves that window's clipboard alone, a drag by the background moves the window, a
+# second start brings the first one's hidden window back, and the list survives SIGTERM.
 # Usage: tst_x11.sh BUILD_DIR VERSION INFO_PORT SOCIAL_PORT   (exit 77: nothing to test)
 set -euo pipefail
 source "$(dirname "$0")/../testsupport/scripts.sh"
@@ -75,6 +75,14 @@ xdotool mousemove --window "$main" 125 22 mousedown 1 mousemove_relative --sync 
     mousemove_relative --sync 60 45 mouseup 1
 await '[ "$(place)" = "$((x + 80)) $((y + 60))" ]' 5 \
     || fail "a drag from $x $y did not move the window by 80, 60: $(place)"
+
+# One copy: a second start ends and brings back the first one's window, hidden by its close button.
+shown() { xdotool search --onlyvisible --name "^Quorvel v$version\$" 2>/dev/null | head -n 1; }
+xdotool mousemove --window "$main" 273 20 click 1
+await '[ -z "$(shown)" ]' || fail "the close button did not hide the window"
+timeout 10 "$work/root/usr/bin/quorvel" >"$work/second.log" 2>&1 || fail "a second start ended with status $?"
+await 'main=$(shown); [ -n "$main" ]' || fail "a second start did not bring the window back"
+kill -0 "$program" || fail "the first copy ended"
 
 add_and_quit
 list="$XDG_DATA_HOME/quorvel/quorvel.qvl"
