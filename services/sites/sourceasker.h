@@ -20,8 +20,7 @@ struct SourceAsker {
     {
         if (id.isEmpty())
             return UserSource::User {};
-        const std::optional<UserSource::Users> found = users({ id });
-        return found ? std::optional(found->value(id)) : std::nullopt;
+        return mayWait ? source.lookupOne(id) : source.tryLookupOne(id);
     }
     std::optional<UserSource::User> resolve(const QString &name) const
     {

@@ -46,6 +46,13 @@ public:
     // IDs must be canonical.
     virtual std::optional<Users> tryLookup(const QStringList &ids) = 0;
     virtual Users lookup(const QStringList &ids) = 0;
+    // One user, the commonest question: by default the list's answer.
+    virtual std::optional<User> tryLookupOne(const QString &id)
+    {
+        const std::optional<Users> users = tryLookup({ id });
+        return users ? std::optional(users->value(id)) : std::nullopt;
+    }
+    virtual User lookupOne(const QString &id) { return lookup({ id }).value(id); }
     // The user a screen name belongs to, without regard to case; the answer's id is set.
     virtual std::optional<User> tryResolve(const QString &name) = 0;
     virtual User resolve(const QString &name) = 0;

@@ -38,6 +38,11 @@ UserSource::Users DemoUsers::lookup(const QStringList &ids)
     return users;
 }
 
+UserSource::User DemoUsers::lookupOne(const QString &id)
+{
+    return userOf(m_data.findUser(id));
+}
+
 UserSource::User DemoUsers::resolve(const QString &name)
 {
     return userOf(m_data.findScreenName(name));

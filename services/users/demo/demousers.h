@@ -20,6 +20,8 @@ public:
     bool takesScreenName(const QString &name) const override;
     std::optional<Users> tryLookup(const QStringList &ids) override { return lookup(ids); }
     Users lookup(const QStringList &ids) override;
+    std::optional<User> tryLookupOne(const QString &id) override { return lookupOne(id); }
+    User lookupOne(const QString &id) override;
     std::optional<User> tryResolve(const QString &name) override { return resolve(name); }
     User resolve(const QString &name) override;
     std::optional<Picture> tryPicture(const QString &key) override { return picture(key); }
