@@ -29,26 +29,7 @@ configure_and_build "$build" quorvel quorvel-services bench_live_fixture make_fa
 count="${COUNT:-1000}"
 minutes="${MINUTES:-4}"
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    local status=$?
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-wait_for() {
-    for _ in $(seq 100); do
-        grep -q "$2" "$1" && return 0
-        sleep 0.1
-    done
-    echo "no \"$2\" in $1:" >&2
-    cat "$1" >&2
-    exit 1
-}
+source "$root/bench/workfolder.sh"
 
 BENCH_FIXTURE_USERS="$count" "$build/bin/bench_live_fixture" "$work" >"$work/fixture.log" 2>&1 &
 pids+=("$!")

@@ -25,11 +25,8 @@ cleanup() {
 trap cleanup EXIT
 
 dpkg-deb -x "$deb" "$work/root"
-"$work/root/usr/bin/quorvel-services" --info-port "$info_port" --social-port "$social_port" \
-    --status-step 0 --data "$work/root/usr/share/quorvel/services" >"$work/services.log" 2>&1 &
-services=$!
-await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
-grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+start_services "$work/root/usr/bin/quorvel-services" --status-step 0 \
+    --data "$work/root/usr/share/quorvel/services"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"

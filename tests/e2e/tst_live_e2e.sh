@@ -32,12 +32,8 @@ fixture=$!
 await 'grep -q "^fixture " "$work/fixture.log" || ! kill -0 $fixture' || true
 read -r _ api_base ca_file token_file < <(grep "^fixture " "$work/fixture.log") || fail "the API fixture did not start"
 
-"$build/bin/quorvel-services" --live --token-file "$token_file" --api-base "$api_base" \
-    --ca-file "$ca_file" --data "$source/services/data" \
-    --info-port "$info_port" --social-port "$social_port" >"$work/services.log" 2>&1 &
-services=$!
-await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
-grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+start_services "$build/bin/quorvel-services" --live --token-file "$token_file" \
+    --api-base "$api_base" --ca-file "$ca_file" --data "$source/services/data"
 
 # The program from a folder of its own: a program that is not installed keeps its working list
 # beside itself.

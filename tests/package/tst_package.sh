@@ -66,11 +66,7 @@ desktop-file-validate "$root/usr/share/applications/org.nadrix.Quorvel.desktop" 
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.nadrix.Quorvel.metainfo.xml" \
     || fail "AppStream metainfo"
 
-"$root/usr/bin/quorvel-services" --info-port "$info_port" --social-port "$social_port" \
-    --status-step 0 >"$work/services.log" 2>&1 &
-services=$!
-await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
-grep -q listening "$work/services.log" || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+start_services "$root/usr/bin/quorvel-services" --status-step 0
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export XDG_RUNTIME_DIR="$work/run"

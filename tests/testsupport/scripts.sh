@@ -27,6 +27,17 @@ fail() {
     exit 1
 }
 
+# start_services PROGRAM [ARGUMENT...]: quorvel-services on $info_port and $social_port,
+# logging to $work/services.log, once it listens; sets $services.
+start_services() {
+    local program="$1"; shift
+    "$program" "$@" --info-port "$info_port" --social-port "$social_port" >"$work/services.log" 2>&1 &
+    services=$!
+    await 'grep -q listening "$work/services.log" || ! kill -0 $services' || true
+    grep -q listening "$work/services.log" \
+        || fail "quorvel-services did not start (ports $info_port, $social_port taken?)"
+}
+
 # A tray on $DISPLAY, once the X server takes clients (xvfb-run can hand over before); sets
 # $tray. trayer now and then fails to open a display that other clients reach (GTK says
 # "cannot open display"), so a tray that ends at once is started again, up to three times.
